@@ -1,0 +1,45 @@
+#include "common/console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace common {
+
+void StdConsole::write(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool StdConsole::read_line(std::string& line) {
+    if (!std::getline(std::cin, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool StdConsole::interactive() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+bool ScriptedConsole::read_line(std::string& line) {
+    if (answers_.empty()) return false;
+    line = std::move(answers_.front());
+    answers_.pop_front();
+    return true;
+}
+
+void ScreenSink::put_record(std::string_view record) {
+    std::string s(record);
+    s += '\n';
+    console_.write(s);
+}
+
+std::string cursor_at(int row, int column) {
+    return std::string(1, kEsc) + "[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+void CLRSCR(fio::RecordSink& unit) {
+    static const fio::Format& f = fio::layout("(1X,A4)");
+    fio::write(unit, f, std::string(1, kEsc) + "[2J");
+}
+
+}  // namespace common

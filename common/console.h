@@ -1,0 +1,66 @@
+// The console: screen output as text (ANSI escape sequences included) and keyboard input
+// one line at a time. Programs talk to a Console so that tests drive them headless with
+// scripted answers.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "common/fio.h"
+
+namespace common {
+
+class Console {
+public:
+    virtual ~Console() = default;
+    // Writes raw text (no terminator is added).
+    virtual void write(std::string_view text) = 0;
+    // Reads one answer line without its terminator; false at end of input.
+    virtual bool read_line(std::string& line) = 0;
+    // True when a person is watching (pauses are only for them).
+    virtual bool interactive() const = 0;
+};
+
+// The process's standard input and output.
+class StdConsole : public Console {
+public:
+    void write(std::string_view text) override;
+    bool read_line(std::string& line) override;
+    bool interactive() const override;
+};
+
+// Answers given in advance; everything written is kept in `output`.
+class ScriptedConsole : public Console {
+public:
+    ScriptedConsole() = default;
+    explicit ScriptedConsole(std::initializer_list<std::string> answers) : answers_(answers) {}
+    void add_answer(std::string a) { answers_.push_back(std::move(a)); }
+    void write(std::string_view text) override { output.append(text); }
+    bool read_line(std::string& line) override;
+    bool interactive() const override { return false; }
+    std::string output;
+
+private:
+    std::deque<std::string> answers_;
+};
+
+// Formatted records to the screen: each record is followed by a newline.
+class ScreenSink : public fio::RecordSink {
+public:
+    explicit ScreenSink(Console& c) : console_(c) {}
+    void put_record(std::string_view record) override;
+    Console& console() { return console_; }
+
+private:
+    Console& console_;
+};
+
+// Escape character and the cursor sequence ESC "[row;colH".
+constexpr char kEsc = '\x1b';
+std::string cursor_at(int row, int column);
+
+// Clears the screen: one record whose text is ESC "[2J".
+void CLRSCR(fio::RecordSink& unit);
+
+}  // namespace common

@@ -1,0 +1,129 @@
+// File utilities.
+#include "common/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "common/text.h"
+
+namespace common {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\0')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+bool is_plain_file_name(std::string_view name) {
+    name = trim(name);
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir,
+                                               std::string_view name) {
+    name = trim(name);
+    if (!is_plain_file_name(name)) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::path exact = dir / std::string(name);
+    if (std::filesystem::is_regular_file(exact, ec)) return exact;
+    const std::string want = upper(name);
+    std::optional<std::filesystem::path> best;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string fn = e.path().filename().string();
+        if (upper(fn) != want) continue;
+        std::error_code ec2;
+        if (!e.is_regular_file(ec2)) continue;
+        if (!best || fn < best->filename().string()) best = e.path();
+    }
+    return best;
+}
+
+std::optional<std::filesystem::path> file_path(const std::filesystem::path& dir,
+                                               std::string_view name) {
+    name = trim(name);
+    if (!is_plain_file_name(name)) return std::nullopt;
+    if (auto p = find_file(dir, name)) return p;
+    return dir / std::string(name);
+}
+
+void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_exist, char& fail,
+             fio::RecordSink& unit, char print) {
+    const bool exists = find_file(dir, name).has_value();
+    if (exists == must_exist) return;
+    fail = 'Y';
+    if (print != 'Y') return;
+    static const fio::Format& absent = fio::layout(
+        "(' THE REQUIRED FILE ',A12,' IS NOT PRESENT IN THIS SUB-','DIRECTORY.',/,"
+        "' CONSULT THE INSTALLATION INSTRUCTIONS (READ.ME).   ')");
+    static const fio::Format& present = fio::layout(
+        "(' THE FILE ',A12,' ALREADY EXISTS IN THIS SUB-DIRECTORY.',' RENAME IT TO SOME',/,"
+        "' OTHER NAME OR MOVE IT TO A DIFFERENT DIRECTORY AND',' TRY AGAIN.')");
+    fio::write(unit, must_exist ? absent : present, Text<12>(name));
+}
+
+bool load_file(const std::filesystem::path& path, std::string& content) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    content.clear();
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol) {
+    close();
+    eol_ = std::string(eol);
+    failed_ = false;
+    if (mode == Mode::create_new) {
+        // Exclusive creation: never replaces a file that appeared after the check.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return false;
+        f_ = ::fdopen(fd, "wb");
+        if (!f_) ::close(fd);
+    } else {
+        f_ = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
+    }
+    buf_.reserve(1 << 16);
+    return f_ != nullptr;
+}
+
+void OutputFile::put_record(std::string_view record) {
+    if (!f_) return;
+    buf_.append(record);
+    buf_.append(eol_);
+    if (buf_.size() >= (1u << 16)) flush();
+}
+
+bool OutputFile::flush() {
+    if (!f_) return false;
+    if (!buf_.empty()) {
+        if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) failed_ = true;
+        buf_.clear();
+    }
+    if (std::fflush(f_) != 0) failed_ = true;
+    return !failed_;
+}
+
+bool OutputFile::close() {
+    if (!f_) return !failed_;
+    flush();
+    if (std::fclose(f_) != 0) failed_ = true;
+    f_ = nullptr;
+    return !failed_;
+}
+
+}  // namespace common

@@ -1,0 +1,62 @@
+// File utilities: names matched without regard to case in the working directory, the
+// file-existence check with its two messages, whole-file loading and record output files.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/fio.h"
+
+namespace common {
+
+// True for a name that designates a file in the working directory itself: not empty, no
+// directory separators, not "." or "..". Other names are never looked up or created.
+bool is_plain_file_name(std::string_view name);
+
+// The existing file in `dir` whose name equals `name` without regard to case (an exact
+// match is preferred); nothing when there is none or the name is not a plain file name.
+// Trailing and leading blanks of `name` are ignored.
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir,
+                                               std::string_view name);
+
+// The path to use for a file that may not exist yet: the existing file under any case,
+// else `name` (trimmed) as given. Nothing when the name is not a plain file name.
+std::optional<std::filesystem::path> file_path(const std::filesystem::path& dir,
+                                               std::string_view name);
+
+// File-existence check. must_exist true: fails when the file is absent; false: fails when
+// it is present. On failure `fail` becomes 'Y' and, with print 'Y', the matching message
+// is written on `unit`; on success `fail` is left alone.
+void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_exist, char& fail,
+             fio::RecordSink& unit, char print);
+
+// Reads a whole file into memory; false when it cannot be read.
+bool load_file(const std::filesystem::path& path, std::string& content);
+
+// An output text file receiving records, each ended by `eol`, written in large blocks.
+class OutputFile : public fio::RecordSink {
+public:
+    enum class Mode { replace, append, create_new };
+    OutputFile() = default;
+    ~OutputFile() override;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol);
+    bool is_open() const { return f_ != nullptr; }
+    void put_record(std::string_view record) override;
+    bool flush();
+    bool close();
+    bool failed() const { return failed_; }
+
+private:
+    std::FILE* f_ = nullptr;
+    std::string buf_;
+    std::string eol_;
+    bool failed_ = false;
+};
+
+}  // namespace common

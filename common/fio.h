@@ -1,0 +1,249 @@
+// Fixed-column formatted I/O driven by edit-descriptor layouts.
+//
+// A layout is written exactly as the record descriptions give it, for example
+//   "(' ',I7,2X,A12,2X,1PE10.3,1X,1PE10.3,2X,0PF10.5,2X,F8.5,2X,F9.3)".
+// Supported: Iw, Aw, A, Fw.d, Ew.d, Dw.d, the scale factor kP, nX, Tn, TLn, TRn, /,
+// quoted literals ('' inside a literal is one quote), repeat counts on descriptors and on
+// parenthesised groups, and format reversion: when items remain at the end of the layout,
+// a new record starts at the last top-level parenthesised group (or at the start when
+// there is none).
+//
+// Layouts are parsed once and cached (`layout`); callers keep the returned reference in a
+// function-local static so that a hot path pays nothing for parsing. Number conversion is
+// locale-independent (std::to_chars / std::from_chars).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text.h"
+
+namespace fio {
+
+// One edit descriptor of a parsed layout (repeat counts and groups are expanded).
+struct Step {
+    enum Kind : std::uint8_t { Lit, X, T, TL, TR, Slash, Scale, I, A, F, E, D };
+    Kind kind;
+    std::int16_t w = 0;     // field width (A without width: 0); X/T/TL/TR: count or column
+    std::int16_t d = 0;     // decimals (F, E, D); Scale: the factor k
+    std::uint32_t lit = 0;  // Lit: offset of the text in Format::literals
+    std::uint32_t len = 0;  // Lit: length of the text
+    bool is_data() const { return kind >= I; }
+};
+
+// A parsed layout.
+class Format {
+public:
+    explicit Format(std::string_view text);
+    const std::vector<Step>& steps() const { return steps_; }
+    std::size_t reversion() const { return reversion_; }
+    std::string_view literal(const Step& s) const { return {literals_.data() + s.lit, s.len}; }
+    const std::string& text() const { return text_; }
+    bool has_data() const { return has_data_; }
+
+private:
+    std::string text_;
+    std::string literals_;
+    std::vector<Step> steps_;
+    std::size_t reversion_ = 0;
+    bool has_data_ = false;
+};
+
+// The parsed form of a layout text, parsed on first use and kept for the whole run.
+const Format& layout(std::string_view text);
+
+// Receiver of finished output records (one line each, without line terminator).
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void put_record(std::string_view record) = 0;
+};
+
+// A sink that collects the records in memory (tests, screen capture).
+class StringSink : public RecordSink {
+public:
+    void put_record(std::string_view record) override { records.emplace_back(record); }
+    std::string joined(std::string_view sep = "\n") const;
+    std::vector<std::string> records;
+};
+
+// One formatted WRITE: items are streamed in with operator<<; the statement ends (the
+// remaining literals are written and the last record is delivered) in end() or in the
+// destructor.
+class Writer {
+public:
+    Writer(RecordSink& sink, const Format& format);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    Writer& operator<<(long long v);
+    Writer& operator<<(int v) { return *this << static_cast<long long>(v); }
+    Writer& operator<<(long v) { return *this << static_cast<long long>(v); }
+    Writer& operator<<(short v) { return *this << static_cast<long long>(v); }
+    Writer& operator<<(double v);
+    Writer& operator<<(float v) { return *this << static_cast<double>(v); }
+    Writer& operator<<(std::string_view s);
+    Writer& operator<<(const char* s) { return *this << std::string_view(s); }
+    Writer& operator<<(const std::string& s) { return *this << std::string_view(s); }
+    Writer& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    template <std::size_t N>
+    Writer& operator<<(const common::Text<N>& t) { return *this << t.view(); }
+
+    void end();
+
+private:
+    const Step& next_data();   // runs control steps up to the next data descriptor
+    void run_controls(bool stop_at_end);
+    void emit();
+    void put(std::string_view field, std::size_t width);
+    void put_at(std::string_view text);
+
+    RecordSink& sink_;
+    const Format& f_;
+    std::size_t pc_ = 0;
+    std::size_t pos_ = 0;  // 0-based column of the next character
+    int scale_ = 0;
+    bool ended_ = false;
+    std::string rec_;
+};
+
+// Writes one statement with all its items: write(sink, layout("(...)"), a, b, c).
+template <class... Args>
+void write(RecordSink& sink, const Format& f, const Args&... args) {
+    Writer w(sink, f);
+    (w << ... << args);
+    w.end();
+}
+
+// Formats one statement into a single string, records joined with '\n' (tests, screen).
+template <class... Args>
+std::string format(const Format& f, const Args&... args) {
+    StringSink s;
+    write(s, f, args...);
+    return s.joined();
+}
+
+// Source of input records (lines) for formatted reading.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line, without its terminator; false at end of file.
+    virtual bool next_line(std::string_view& line) = 0;
+    // 1-based number of the line returned last (0 before the first).
+    virtual int line_number() const = 0;
+};
+
+// Lines held in memory, read from the start; rewind() starts again. A file read once at
+// start-up and rewound by resetting a position behaves exactly like the file.
+class LineBuffer : public LineSource {
+public:
+    LineBuffer() = default;
+    explicit LineBuffer(std::string content) { assign(std::move(content)); }
+    void assign(std::string content);  // splits at LF, drops a CR before it
+    bool next_line(std::string_view& line) override;
+    int line_number() const override { return static_cast<int>(next_); }
+    void rewind() { next_ = 0; }
+    std::size_t size() const { return starts_.size(); }
+    std::string_view line(std::size_t i) const;  // 0-based
+
+private:
+    std::string text_;
+    std::vector<std::size_t> starts_, ends_;
+    std::size_t next_ = 0;
+};
+
+// Outcome of a formatted READ.
+enum class ReadStatus { ok, end_of_file, bad_field };
+
+// Where an unreadable field stands.
+struct FieldError {
+    int line = 0;       // 1-based line number in the source
+    int column = 0;     // 1-based column of the first character of the field
+    std::string field;  // the text of the field
+};
+
+// One formatted READ: items are streamed out with operator>>. The first record is read
+// with the first item (or in end() when there is none); '/' and reversion read further
+// records. Missing columns read as blanks; an all-blank numeric field is zero; a real
+// without a decimal point takes the field's implied decimals; E and D exponents are
+// accepted; blanks inside a numeric field are ignored. After end of file or a bad field
+// every further item is left unchanged (zero for the numeric ones).
+class Reader {
+public:
+    Reader(LineSource& src, const Format& format);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    Reader& operator>>(int& v);
+    Reader& operator>>(short& v);
+    Reader& operator>>(double& v);
+    Reader& operator>>(float& v);
+    Reader& operator>>(char& c);
+    Reader& operator>>(std::string& s);  // A: takes the field width (A without width: rest of line)
+    template <std::size_t N>
+    Reader& operator>>(common::Text<N>& t) {
+        std::string_view f = text_field(N);
+        if (status_ == ReadStatus::ok) assign_text(f, t.c.data(), N);
+        return *this;
+    }
+
+    // Finishes the statement (skips records for trailing '/'); returns the status.
+    ReadStatus end();
+    ReadStatus status() const { return status_; }
+    bool ok() const { return status_ == ReadStatus::ok; }
+    const FieldError& error() const { return error_; }
+    // Number of records this statement has read so far.
+    int records_read() const { return records_; }
+
+private:
+    const Step& next_data();
+    void run_controls(bool stop_at_end);
+    bool fetch();
+    std::string_view columns(std::size_t width);
+    std::string_view text_field(std::size_t var_len);
+    static void assign_text(std::string_view field, char* dst, std::size_t n);
+    bool numeric_field(double& v, bool integer);
+
+    LineSource& src_;
+    const Format& f_;
+    std::size_t pc_ = 0;
+    std::size_t pos_ = 0;
+    int scale_ = 0;
+    bool have_record_ = false;
+    bool ended_ = false;
+    int records_ = 0;
+    std::string_view line_;
+    ReadStatus status_ = ReadStatus::ok;
+    FieldError error_;
+    const Step* current_ = nullptr;
+};
+
+// Reads one record with all its items: read(src, layout("(...)"), a, b, c).
+template <class... Args>
+ReadStatus read(LineSource& src, const Format& f, Args&... args) {
+    Reader r(src, f);
+    (r >> ... >> args);
+    return r.end();
+}
+
+// Reads values from one line of text with a layout (a LineSource of one line).
+template <class... Args>
+ReadStatus read_line(std::string_view line, const Format& f, Args&... args) {
+    LineBuffer b{std::string(line) + '\n'};  // always one line, even an empty one
+    return read(b, f, args...);
+}
+
+// List-directed reading of one number from an answer line (leading blanks skipped, the
+// value ends at a blank, comma, slash or the end of the line). False when the first value
+// is missing or is not a number.
+bool read_list_number(std::string_view line, double& value);
+
+// Field-level conversions, exposed for the text-field rules and tests.
+bool parse_real(std::string_view field, int implied_decimals, int scale, double& value);
+bool parse_int(std::string_view field, long long& value);
+
+}  // namespace fio

@@ -1,0 +1,124 @@
+// Records of the database files: the species record in its text and unformatted forms,
+// and the component, alkalinity, analytic-expression and error-text records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/fio.h"
+#include "common/text.h"
+
+namespace common {
+
+constexpr int kMaxPairs = 12;      // stoichiometry pairs a species record can hold in memory
+constexpr int kMaxTextPairs = 9;   // pairs the two- or three-line text form can carry
+
+// One species of the thermodynamic database: its formation reaction from components.
+struct ThermoRecord {
+    std::int32_t id = 0;          // seven-digit species ID; 0 ends a section
+    Text<12> name;                // species name, blank-padded
+    double dh = 0.0;              // enthalpy of the formation reaction, kcal/mol
+    double logk = 0.0;            // log10 K of the formation reaction at 25 degrees C
+    double min_logk = 0.0;        // carried for the report only
+    double max_logk = 0.0;        // carried for the report only
+    double z = 0.0;               // charge
+    double dha = 0.0;             // Debye-Hueckel ion size a, angstrom
+    double dhb = 0.0;             // extended Debye-Hueckel b
+    double gfw = 0.0;             // gram formula weight, g/mol
+    double alk = 0.0;             // alkalinity factor, eq/mol
+    std::int32_t n = 0;           // number of (coefficient, component) pairs
+    std::array<double, kMaxPairs> coef{};        // coefficient of each pair (+ consumed)
+    std::array<std::int32_t, kMaxPairs> comp{};  // component ID of each pair
+
+    friend bool operator==(const ThermoRecord& a, const ThermoRecord& b);
+};
+
+// Result of reading one record from a file.
+enum class RecordStatus { ok, end_of_file, bad_field, bad_record };
+
+// Text form of a species record (two lines, three when it has six or more pairs).
+RecordStatus read_thermo_text(fio::LineSource& src, ThermoRecord& rec, fio::FieldError* error);
+void write_thermo_text(fio::RecordSink& out, const ThermoRecord& rec);
+
+// Unformatted form. Each record is framed by its payload length (32-bit little-endian)
+// before and after, so that a reader notices a truncated or overwritten file. Payload:
+// ID int32, name 12 bytes, DH LOGK MIN-LOGK MAX-LOGK Z DHA DHB GFW ALK as nine IEEE
+// doubles, N int32, then N pairs of (double coefficient, int32 component ID); all
+// little-endian.
+std::string encode_unformatted(const ThermoRecord& rec);
+
+class UnformattedWriter {
+public:
+    bool create(const std::filesystem::path& path);  // new or replaced file
+    bool write(const ThermoRecord& rec);
+    bool close();
+
+private:
+    std::ofstream out_;
+};
+
+// An unformatted species file decoded once into memory: records are read in order from
+// the start and rewind() starts again, exactly like the file itself.
+class UnformattedFile {
+public:
+    // Loads the whole file. On a truncated or corrupt file the records before the damage
+    // are kept, ok() is false and message() says where the file is damaged.
+    bool load(const std::filesystem::path& path, std::string_view display_name);
+    bool next(ThermoRecord& rec);  // false at the end of the file
+    const ThermoRecord* next();    // nullptr at the end of the file
+    void rewind() { pos_ = 0; }
+    bool ok() const { return message_.empty(); }
+    const std::string& message() const { return message_; }
+    const std::vector<ThermoRecord>& records() const { return records_; }
+
+private:
+    std::vector<ThermoRecord> records_;
+    std::size_t pos_ = 0;
+    std::string message_;
+};
+
+// Decodes records from the bytes of an unformatted file; stops at the first damaged
+// record and explains it in `message` (empty when the whole file is sound).
+std::vector<ThermoRecord> decode_unformatted(std::string_view bytes, std::string_view name,
+                                             std::string& message);
+
+// COMP.DBS: one component per line.
+struct ComponentRecord {
+    int id = 0;           // three-digit component ID
+    Text<12> name;        // component name (8 characters in the file), blank-padded
+    double charge = 0.0;  // charge
+    double dha = 0.0;     // Debye-Hueckel ion size
+    double dhb = 0.0;     // extended Debye-Hueckel b
+    double gfw = 0.0;     // gram formula weight
+};
+RecordStatus read_component(fio::LineSource& src, ComponentRecord& rec, fio::FieldError* error);
+
+// ALK.DBS: a species that carries non-carbonate alkalinity, with its factor.
+struct AlkalinityRecord {
+    int id = 0;          // species ID; 0 ends the list
+    double factor = 0.0; // equivalents of alkalinity per mole
+};
+RecordStatus read_alkalinity(fio::LineSource& src, AlkalinityRecord& rec, fio::FieldError* error);
+
+// ANALYT.DBS: log K(T) = A1 + A2 T + A3/T + A4 log10 T + A5 T^2 + A6/T^2 + A7/sqrt(T).
+struct AnalyticRecord {
+    int id = 0;                    // species ID; 0 ends a section
+    std::array<double, 7> a{};     // A1 .. A7
+    double logk(double t_kelvin) const;
+};
+RecordStatus read_analytic(fio::LineSource& src, AnalyticRecord& rec, fio::FieldError* error);
+
+// ERROR.DBS: the header of one error-text block; `lines` text lines follow.
+struct ErrorHeader {
+    Text<7> label;  // printed in front of the error number
+    int number = 0; // error number
+    int lines = 0;  // number of text lines that follow
+};
+RecordStatus read_error_header(fio::LineSource& src, ErrorHeader& rec, fio::FieldError* error);
+RecordStatus read_error_line(fio::LineSource& src, Text<78>& line);
+
+}  // namespace common

@@ -1,0 +1,8 @@
+#include <filesystem>
+
+#include "dbtools/convert.h"
+
+int main() {
+    common::StdConsole screen;
+    return static_cast<int>(dbtools::PACKDB(std::filesystem::current_path(), screen));
+}

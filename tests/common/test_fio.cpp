@@ -1,0 +1,241 @@
+// Formatted I/O against the run-time library's own output for the same layouts and values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/fio.h"
+
+using fio::layout;
+
+namespace {
+
+struct RealCase {
+    const char* fmt;
+    double value;
+    const char* expected;
+};
+
+// Values and fields as a Fortran compiler writes them.
+const RealCase kReal[] = {
+    {"(F10.4)", 12.5, "   12.5000"},
+    {"(F10.4)", -4.0e-5, "   -0.0000"},
+    {"(F5.2)", 25.0, "25.00"},
+    {"(F6.2)", 7.0, "  7.00"},
+    {"(F6.2)", -4.0e-3, " -0.00"},
+    {"(F5.3)", 0.5, "0.500"},
+    {"(F4.3)", 0.5, ".500"},
+    {"(F7.3)", 1234.5678, "*******"},
+    {"(F6.1)", 99.95, " 100.0"},
+    {"(F6.1)", 1000.0, "1000.0"},
+    {"(F8.5)", 0.912345678, " 0.91235"},
+    {"(F10.5)", -3.148, "  -3.14800"},
+    {"(F9.3)", -123456.7, "*********"},
+    {"(F5.2)", 5.0e-3, " 0.01"},
+    {"(F5.2)", 1.5e-2, " 0.01"},
+    {"(F5.2)", 2.5e-2, " 0.03"},
+    {"(1PE10.3)", 1.23e-3, " 1.230E-03"},
+    {"(1PE10.3)", -1.23e-3, "-1.230E-03"},
+    {"(1PE10.3)", 0.0, " 0.000E+00"},
+    {"(1PE10.3)", 1.0e-100, " 1.000-100"},
+    {"(1PE10.3)", 9.999499999999999, " 9.999E+00"},
+    {"(1PE10.3)", 1.0e100, " 1.000+100"},
+    {"(1PE11.3)", -4.725e-3, " -4.725E-03"},
+    {"(1PE8.2)", 1.234e-5, "1.23E-05"},
+    {"(1PE8.2)", -1.234e-5, "********"},
+    {"(1PE9.3)", 8.9e-2, "8.900E-02"},
+    {"(1PE12.5)", 9.992e-4, " 9.99200E-04"},
+    {"(E10.3)", 1.0e-3, " 0.100E-02"},
+    {"(E10.3)", -1.0e-3, "-0.100E-02"},
+    {"(E12.5)", 12345.678, " 0.12346E+05"},
+    {"(E10.3)", 0.0, " 0.000E+00"},
+    {"(0PF6.1)", 12.34, "  12.3"},
+    {"(D10.3)", 1.0e-3, " 0.100D-02"},
+    {"(F5.0)", 3.0, "   3."},
+};
+
+TEST(FormattedWrite, RealFieldsMatchTheCompiler) {
+    for (const auto& c : kReal)
+        EXPECT_EQ(fio::format(layout(c.fmt), c.value), c.expected) << c.fmt << " " << c.value;
+}
+
+TEST(FormattedWrite, IntegerFields) {
+    EXPECT_EQ(fio::format(layout("(I7)"), 3301400), "3301400");
+    EXPECT_EQ(fio::format(layout("(I3)"), 1000), "***");
+    EXPECT_EQ(fio::format(layout("(I2)"), -5), "-5");
+    EXPECT_EQ(fio::format(layout("(I6)"), 1261222), "******");
+    EXPECT_EQ(fio::format(layout("(I1)"), 0), "0");
+    EXPECT_EQ(fio::format(layout("(I5)"), -42), "  -42");
+}
+
+TEST(FormattedWrite, ScaleFactorCarriesToLaterFieldsUntilReset) {
+    EXPECT_EQ(fio::format(layout("(1PE10.3,1X,E10.3)"), 0.5, 0.5), " 5.000E-01  5.000E-01");
+    EXPECT_EQ(fio::format(layout("(1PE10.3,1X,0PF10.5)"), 0.5, 0.5), " 5.000E-01    0.50000");
+    EXPECT_EQ(fio::format(layout("(1PE10.3,1X,F10.5)"), 0.5, 0.5), " 5.000E-01    5.00000");
+}
+
+TEST(FormattedWrite, ReportLineLayouts) {
+    EXPECT_EQ(fio::format(layout("(' ',I7,2X,A12,2X,1PE10.3,1X,1PE10.3,2X,0PF10.5,2X,F8.5,2X,F9.3)"),
+                          3301400, common::Text<12>("HCO3-"), 1.898e-3, 1.767e-3, -2.75284,
+                          0.93105, 10.29813),
+              " 3301400  HCO3-          1.898E-03  1.767E-03    -2.75284   0.93105     10.298");
+    // Tabs count from column 1 of the record, the carriage-control column included.
+    EXPECT_EQ(fio::format(layout("(1X,T15,'|',7X,A12,T35,'Log activity guess:',2X,F7.2,T70,'|')"),
+                          common::Text<12>("CO3-2"), -5.28),
+              "              |       CO3-2       Log activity guess:    -5.28       |");
+    // Output stops at the first data field without an item; trailing X writes nothing.
+    EXPECT_EQ(fio::format(layout("(6X,6(1X,F6.2),3(/,6X,6(1X,F6.2)))"), 4.0, 5.0, 6.0),
+              "         4.00   5.00   6.00");
+}
+
+TEST(FormattedWrite, RecordsSlashesAndReversion) {
+    fio::StringSink s;
+    fio::write(s, layout("('1',//,' ___',I1)"), 3);
+    ASSERT_EQ(s.records.size(), 3u);
+    EXPECT_EQ(s.records[0], "1");
+    EXPECT_EQ(s.records[1], "");
+    EXPECT_EQ(s.records[2], " ___3");
+
+    // A trailing slash ends with an empty record.
+    fio::StringSink t;
+    fio::write(t, layout("('+',14X,F6.1,5X,'PERCENT'/)"), 12.5);
+    ASSERT_EQ(t.records.size(), 2u);
+    EXPECT_EQ(t.records[0], "+                12.5     PERCENT");
+    EXPECT_EQ(t.records[1], "");
+
+    // Items beyond the list go on in a new record with the last top-level group.
+    fio::StringSink u;
+    fio::write(u, layout("(I2,2(1X,I1))"), 10, 1, 2, 3, 4, 5);
+    ASSERT_EQ(u.records.size(), 3u);
+    EXPECT_EQ(u.records[0], "10 1 2");
+    EXPECT_EQ(u.records[1], " 3 4");
+    EXPECT_EQ(u.records[2], " 5");
+
+    // No group at all: reversion to the start.
+    fio::StringSink v;
+    fio::write(v, layout("(I2,I2)"), 1, 2, 3);
+    ASSERT_EQ(v.records.size(), 2u);
+    EXPECT_EQ(v.records[1], " 3");
+}
+
+TEST(FormattedWrite, TextFields) {
+    EXPECT_EQ(fio::format(layout("(A3)"), std::string("ABCDE")), "ABC");
+    EXPECT_EQ(fio::format(layout("(A5)"), std::string("AB")), "   AB");  // right-justified
+    EXPECT_EQ(fio::format(layout("(1X,A)"), std::string("free")), " free");
+    EXPECT_EQ(fio::format(layout("('It''s',A1)"), 'x'), "It'sx");
+    EXPECT_EQ(fio::format(layout("(A8,'  x')"), std::string("\x1b[12;19H")), "\x1b[12;19H  x");
+}
+
+TEST(FormattedWrite, DatabaseRecordLayout) {
+    fio::StringSink s;
+    {
+        fio::Writer w(s, layout("(I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,1X,I1,3X,5(F7.3,1X,I3,3X))"));
+        w << 3301400 << common::Text<12>("HCO3-") << -3.561 << 10.329 << 0.0 << 0.0 << -1.0
+          << 5.4 << 0.0 << 61.0171 << 1.0 << 2;
+        w << 1.0 << 140 << 1.0 << 330;
+    }
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0],
+              "3301400 HCO3-          -3.5610   10.3290   0.000   0.000-1.00 5.40 0.00  61.0171");
+    EXPECT_EQ(s.records[1], " 1.00 2     1.000 140     1.000 330");
+}
+
+struct ReadCase {
+    const char* fmt;
+    const char* field;
+    double expected;
+};
+
+const ReadCase kRead[] = {
+    {"(F10.4)", "     12345", 1.2345},  {"(F10.4)", "  12.5    ", 12.5},
+    {"(F10.4)", "   -3.561 ", -3.561}, {"(F10.4)", "          ", 0.0},
+    {"(F10.4)", "   -123456", -12.3456}, {"(F10.4)", "  1.2E+01 ", 12.0},
+    {"(F10.4)", "   1.2D-01", 0.12},    {"(F10.4)", "      1E2 ", 0.01},
+    {"(F5.2)", "  125", 1.25},          {"(F5.2)", " 1 25", 1.25},
+    {"(E10.3)", " 1.000E-03", 1.0e-3},  {"(E10.3)", "      1000", 1.0},
+    {"(F7.2)", "  -3.5 ", -3.5},        {"(F7.3)", "  13.02", 13.02},
+    {"(F10.3)", " 1.000-100", 1.0e-100}, {"(F5.2)", "", 0.0},
+};
+
+TEST(FormattedRead, RealFieldsFollowTheTextFieldRules) {
+    for (const auto& c : kRead) {
+        double v = -99;
+        ASSERT_EQ(fio::read_line(c.field, layout(c.fmt), v), fio::ReadStatus::ok) << c.field;
+        EXPECT_DOUBLE_EQ(v, c.expected) << c.fmt << " [" << c.field << "]";
+    }
+}
+
+TEST(FormattedRead, IntegerAndTextFields) {
+    int a = -1, b = -1, c = -1, d = -1;
+    ASSERT_EQ(fio::read_line(" 5 ", layout("(I3)"), a), fio::ReadStatus::ok);
+    EXPECT_EQ(a, 5);
+    ASSERT_EQ(fio::read_line("   ", layout("(I3)"), b), fio::ReadStatus::ok);
+    EXPECT_EQ(b, 0);
+    ASSERT_EQ(fio::read_line("   330 ", layout("(I7)"), c), fio::ReadStatus::ok);
+    EXPECT_EQ(c, 330);
+    ASSERT_EQ(fio::read_line("", layout("(I1)"), d), fio::ReadStatus::ok);  // missing columns
+    EXPECT_EQ(d, 0);
+
+    common::Text<12> name;
+    std::string title;
+    int id = 0;
+    ASSERT_EQ(fio::read_line("  150 Ca+2", layout("(I3,1X,A8)"), id, name), fio::ReadStatus::ok);
+    EXPECT_EQ(id, 1);  // a field is read from exactly its columns
+    EXPECT_EQ(name.view(), "0 Ca+2      ");
+    ASSERT_EQ(fio::read_line("River", layout("(A75)"), title), fio::ReadStatus::ok);
+    EXPECT_EQ(title.size(), 75u);
+    EXPECT_EQ(title.substr(0, 6), "River ");
+}
+
+TEST(FormattedRead, UnreadableFieldNamesLineAndColumn) {
+    fio::LineBuffer src("first\n  150 x.y9  \n");
+    std::string skip;
+    ASSERT_EQ(fio::read(src, layout("(A5)"), skip), fio::ReadStatus::ok);
+    int id = 0;
+    double v = 7;
+    fio::Reader r(src, layout("(I5,F6.2)"));
+    r >> id >> v;
+    EXPECT_EQ(r.end(), fio::ReadStatus::bad_field);
+    EXPECT_EQ(r.error().line, 2);
+    EXPECT_EQ(r.error().column, 6);
+    EXPECT_EQ(r.error().field, " x.y9 ");
+    EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(id, 150);
+}
+
+TEST(FormattedRead, RecordsEndOfFileAndReversion) {
+    fio::LineBuffer src("  1\n 2 3\n 4\n");
+    int a = 0, b = 0, c = 0, d = 0;
+    fio::Reader r(src, layout("(I3/2I2)"));
+    r >> a >> b >> c;
+    EXPECT_EQ(r.end(), fio::ReadStatus::ok);
+    EXPECT_EQ(a + b + c, 6);
+    // Reversion to the start for the fourth item.
+    fio::Reader r2(src, layout("(I2)"));
+    r2 >> d;
+    EXPECT_EQ(r2.end(), fio::ReadStatus::ok);
+    EXPECT_EQ(d, 4);
+    int e = 0;
+    EXPECT_EQ(fio::read(src, layout("(I2)"), e), fio::ReadStatus::end_of_file);
+}
+
+TEST(FormattedRead, ListDirectedNumber) {
+    double v = 0;
+    EXPECT_TRUE(fio::read_list_number("  2.5e-3  ", v));
+    EXPECT_DOUBLE_EQ(v, 2.5e-3);
+    EXPECT_TRUE(fio::read_list_number("7,", v));
+    EXPECT_DOUBLE_EQ(v, 7.0);
+    EXPECT_FALSE(fio::read_list_number("   ", v));
+    EXPECT_FALSE(fio::read_list_number("abc", v));
+}
+
+TEST(Layouts, ParsedOnceAndRejectedWhenMalformed) {
+    const fio::Format& a = layout("(I3,F5.2)");
+    const fio::Format& b = layout("(I3,F5.2)");
+    EXPECT_EQ(&a, &b);
+    EXPECT_THROW(fio::Format("I3"), std::logic_error);
+    EXPECT_THROW(fio::Format("(Q3)"), std::logic_error);
+    EXPECT_THROW(fio::Format("('open)"), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Machine precision, file checks, screen clear, pause and time stamp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/files.h"
+#include "common/precision.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("corvane_util_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    void touch(const std::string& name) { std::ofstream(path / name) << "x"; }
+    fs::path path;
+};
+
+TEST(Precision, IeeeMachineIsMeasuredWithoutMessage) {
+    std::string msg = "unchanged";
+    const common::MachineConstants m = common::MINVAL(msg);
+    EXPECT_TRUE(msg.empty());
+    EXPECT_EQ(m.digits, 15);
+    EXPECT_EQ(m.digits_r4, 7);
+    EXPECT_EQ(m.one_eps, 1.0 + std::ldexp(1.0, -52));
+    EXPECT_EQ(m.one_eps_r4, 1.0f + std::ldexp(1.0f, -23));
+    EXPECT_NEAR(m.tiny / std::numeric_limits<double>::min(), 1.0, 1e-14);
+    EXPECT_NEAR(m.huge / std::numeric_limits<double>::max(), 1.0, 1e-14);
+    EXPECT_FLOAT_EQ(m.tiny_r4, 1.1754944e-38f);
+    EXPECT_FLOAT_EQ(m.huge_r4, 3.4028235e38f);
+}
+
+TEST(Precision, TableRowsByBitPattern) {
+    struct Row {
+        std::uint16_t low, high;
+        int digits;
+        double tiny, huge;
+        bool message;
+    };
+    const Row rows[] = {
+        {0x4080, 0x0000, 17, 2.938735877055719e-39, 1.7014118346046923e38, false},
+        {0x4080, 0x0000, 16, 5.562684646268007e-309, 8.988465674311578e307, false},
+        {0x4080, 0x0000, 15, 2.938735877055719e-39, 1.7014118346046923e38, true},
+        {0x1234, 0x5678, 15, 2.938735877055719e-39, 1.7014118346046923e38, true},
+    };
+    for (const Row& r : rows) {
+        std::string msg;
+        const auto m = common::machine_constants_for(r.low, r.high, r.digits, msg);
+        EXPECT_EQ(m.tiny, r.tiny) << r.low << " " << r.digits;
+        EXPECT_EQ(m.huge, r.huge) << r.low << " " << r.digits;
+        EXPECT_EQ(!msg.empty(), r.message) << r.low << " " << r.digits;
+    }
+    std::string msg;
+    common::machine_constants_for(1, 2, 15, msg);
+    EXPECT_EQ(msg, " UNKNOWN MACHINE TYPE, using default precision values!");
+}
+
+TEST(Files, NamesMatchWithoutRegardToCase) {
+    TempDir d;
+    d.touch("thermo.dbs");
+    auto p = common::find_file(d.path, "THERMO.DBS");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->filename(), "thermo.dbs");
+    EXPECT_FALSE(common::find_file(d.path, "TYPE6.DBS"));
+    // A new file is created under the name given; an existing one is found under any case.
+    EXPECT_EQ(common::file_path(d.path, "NEW.OUT ")->filename(), "NEW.OUT");
+    EXPECT_EQ(common::file_path(d.path, "Thermo.Dbs")->filename(), "thermo.dbs");
+    for (const char* unsafe : {"../x", "a/b", "..", ".", "", "   "})
+        EXPECT_FALSE(common::file_path(d.path, unsafe)) << unsafe;
+}
+
+TEST(Files, EnquireMessagesAndFailSwitch) {
+    TempDir d;
+    d.touch("THERMO.UNF");
+    fio::StringSink s;
+    char fail = 'N';
+    common::ENQUIRE(d.path, "THERMO.UNF", true, fail, s, 'Y');
+    EXPECT_EQ(fail, 'N');
+    EXPECT_TRUE(s.records.empty());
+
+    common::ENQUIRE(d.path, "COMP.DBS", true, fail, s, 'Y');
+    EXPECT_EQ(fail, 'Y');
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0], " THE REQUIRED FILE COMP.DBS     IS NOT PRESENT IN THIS SUB-DIRECTORY.");
+    EXPECT_EQ(s.records[1], " CONSULT THE INSTALLATION INSTRUCTIONS (READ.ME).   ");
+
+    s.records.clear();
+    fail = 'N';
+    common::ENQUIRE(d.path, "thermo.unf", false, fail, s, 'Y');
+    EXPECT_EQ(fail, 'Y');
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0],
+              " THE FILE thermo.unf   ALREADY EXISTS IN THIS SUB-DIRECTORY. RENAME IT TO SOME");
+    EXPECT_EQ(s.records[1], " OTHER NAME OR MOVE IT TO A DIFFERENT DIRECTORY AND TRY AGAIN.");
+
+    s.records.clear();
+    fail = 'N';
+    common::ENQUIRE(d.path, "MISSING", true, fail, s, 'N');
+    EXPECT_EQ(fail, 'Y');
+    EXPECT_TRUE(s.records.empty());
+}
+
+TEST(Files, OutputFileModes) {
+    TempDir d;
+    const fs::path p = d.path / "R.OUT";
+    {
+        common::OutputFile f;
+        ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, "\r\n"));
+        f.put_record(" one");
+        ASSERT_TRUE(f.close());
+    }
+    {
+        common::OutputFile f;
+        ASSERT_TRUE(f.open(p, common::OutputFile::Mode::append, "\r\n"));
+        f.put_record(" two");
+    }
+    std::string content;
+    ASSERT_TRUE(common::load_file(p, content));
+    EXPECT_EQ(content, " one\r\n two\r\n");
+    common::OutputFile f;
+    EXPECT_FALSE(f.open(p, common::OutputFile::Mode::create_new, "\n"));
+}
+
+TEST(Screen, ClearScreenCursorAndScriptedAnswers) {
+    common::ScriptedConsole c{"CORIN.DAT", "x"};
+    common::ScreenSink s(c);
+    common::CLRSCR(s);
+    EXPECT_EQ(c.output, " \x1b[2J\n");
+    EXPECT_EQ(common::cursor_at(9, 1), "\x1b[9;1H");
+    std::string line;
+    ASSERT_TRUE(c.read_line(line));
+    EXPECT_EQ(line, "CORIN.DAT");
+    ASSERT_TRUE(c.read_line(line));
+    EXPECT_FALSE(c.read_line(line));
+    EXPECT_FALSE(c.interactive());
+}
+
+TEST(Clock, TimeStampLineAndIdentifiers) {
+    common::FixedClock clock({2026, 12, 22, 9, 5, 7, 42});
+    fio::StringSink s;
+    const common::StampIds ids = common::TSTAMP(s, clock);
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0],
+              "   PC CORVANE v3.10   DATE OF CALCULATIONS: 22-DEC-26  TIME:  9: 5: 7");
+    EXPECT_EQ(s.records[1], "");
+    EXPECT_EQ(ids.date_id, 1261222);
+    EXPECT_EQ(ids.time_id, 9050742);
+
+    common::FixedClock old({1994, 3, 1, 23, 59, 0, 0});
+    s.records.clear();
+    common::TSTAMP(s, old);
+    EXPECT_EQ(s.records[0],
+              "   PC CORVANE v3.10   DATE OF CALCULATIONS:  1-MAR-94  TIME: 23:59: 0");
+}
+
+TEST(Clock, DelayWaitsForTheMagnitude) {
+    common::FixedClock clock({2026, 1, 1, 0, 0, 0, 0});
+    common::DELAY(clock, -5);
+    EXPECT_EQ(clock.slept, 5);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// packdb and unpackdb in temporary directories.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/files.h"
+#include "dbtools/convert.h"
+
+namespace fs = std::filesystem;
+using dbtools::ConvertResult;
+
+namespace {
+
+const char* const kThermo =
+    "3300020 H2O             0.0000    0.0000   0.000   0.000 0.00 0.00 0.00  18.0153\n"
+    " 0.00 0\n"
+    "      0\n"
+    "\n"
+    "1234567 BIG            -1.0000   -2.5000   0.000   0.000-1.00 4.00 0.00  12.0000\n"
+    " 0.00 9     1.000   1     2.000   2     3.000   3     4.000   4     5.000   5\n"
+    "  6.000   6     7.000   7     8.000   8     9.000   9\n"
+    "      0\n"
+    "\n";
+const char* const kType6 =
+    "5015001 CALCITE          2.297      8.48\n"
+    " 0.00 2     1.000 150     1.000 140\n"
+    "      0\n"
+    "\n";
+
+struct Dir {
+    Dir() {
+        path = fs::temp_directory_path() /
+               ("corvane_db_" + std::string(::testing::UnitTest::GetInstance()
+                                                ->current_test_info()->name()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Dir() { fs::remove_all(path); }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(path / name, std::ios::binary) << text;
+    }
+    std::string get(const std::string& name) {
+        std::string s;
+        common::load_file(path / name, s);
+        return s;
+    }
+    bool has(const std::string& name) { return fs::exists(path / name); }
+    fs::path path;
+};
+
+TEST(Converters, PackThenUnpackKeepsEveryRecordAndTerminator) {
+    Dir d;
+    d.put("thermo.dbs", kThermo);  // found under any case
+    d.put("TYPE6.DBS", kType6);
+    common::ScriptedConsole screen;
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    EXPECT_TRUE(screen.output.empty());
+    ASSERT_TRUE(d.has("THERMO.UNF"));
+    // Four records: H2O, terminator, BIG (nine pairs), terminator.
+    EXPECT_EQ(d.get("THERMO.UNF").size(), 4 * (92u + 8u) + 9 * 12u);
+
+    fs::remove(d.path / "thermo.dbs");
+    fs::remove(d.path / "TYPE6.DBS");
+    ASSERT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::done);
+    EXPECT_TRUE(screen.output.empty());
+    EXPECT_EQ(d.get("TYPE6.DBS"),
+              "5015001 CALCITE         2.2970    8.4800   0.000   0.000 0.00 0.00 0.00   0.0000\n"
+              " 0.00 2     1.000 150     1.000 140\n"
+              "      0                 0.0000    0.0000   0.000   0.000 0.00 0.00 0.00   0.0000\n"
+              " 0.00 0\n");
+    const std::string thermo = d.get("THERMO.DBS");
+    EXPECT_NE(thermo.find(" 0.00 9     1.000   1     2.000   2     "), std::string::npos);
+    EXPECT_NE(thermo.find("\n  6.000   6     7.000   7     8.000   8     9.000   9\n"),
+              std::string::npos);
+}
+
+TEST(Converters, ChecksInOrderWithTheirMessages) {
+    {   // Missing TYPE6.DBS: stops before any output is created.
+        Dir d;
+        d.put("THERMO.DBS", kThermo);
+        common::ScriptedConsole screen;
+        EXPECT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::check_failed);
+        EXPECT_EQ(screen.output,
+                  " THE REQUIRED FILE TYPE6.DBS    IS NOT PRESENT IN THIS SUB-DIRECTORY.\n"
+                  " CONSULT THE INSTALLATION INSTRUCTIONS (READ.ME).   \n");
+        EXPECT_FALSE(d.has("THERMO.UNF"));
+    }
+    {   // Existing THERMO.UNF: the second message, no output created.
+        Dir d;
+        d.put("THERMO.DBS", kThermo);
+        d.put("TYPE6.DBS", kType6);
+        d.put("THERMO.UNF", "keep");
+        common::ScriptedConsole screen;
+        EXPECT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::check_failed);
+        EXPECT_EQ(screen.output.substr(0, 60),
+                  " THE FILE THERMO.UNF   ALREADY EXISTS IN THIS SUB-DIRECTORY.");
+        EXPECT_EQ(d.get("THERMO.UNF"), "keep");
+        EXPECT_FALSE(d.has("TYPE6.UNF"));
+    }
+    {   // Existing TYPE6.DBS at unpacking step 4: THERMO.DBS stays behind, empty.
+        Dir d;
+        d.put("THERMO.DBS", kThermo);
+        d.put("TYPE6.DBS", kType6);
+        common::ScriptedConsole screen;
+        ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+        fs::remove(d.path / "THERMO.DBS");
+        EXPECT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::check_failed);
+        EXPECT_NE(screen.output.find("TYPE6.DBS    ALREADY EXISTS"), std::string::npos);
+        ASSERT_TRUE(d.has("THERMO.DBS"));
+        EXPECT_EQ(d.get("THERMO.DBS"), "");
+        EXPECT_EQ(d.get("TYPE6.DBS"), kType6);
+    }
+}
+
+TEST(Converters, UnreadableInputIsReportedAndNothingHalfWrittenStays) {
+    {
+        Dir d;
+        d.put("THERMO.DBS", kThermo);
+        d.put("TYPE6.DBS", "5015001 CALCITE          2.2x7      8.48\n 0.00 0\n");
+        common::ScriptedConsole screen;
+        EXPECT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::bad_input);
+        EXPECT_NE(screen.output.find("TYPE6.DBS: THE FIELD"), std::string::npos) << screen.output;
+        EXPECT_NE(screen.output.find("LINE 1, COLUMN 21"), std::string::npos) << screen.output;
+        EXPECT_FALSE(d.has("THERMO.UNF"));
+        EXPECT_FALSE(d.has("TYPE6.UNF"));
+    }
+    {
+        Dir d;
+        d.put("THERMO.DBS", kThermo);
+        d.put("TYPE6.DBS", kType6);
+        common::ScriptedConsole screen;
+        ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+        fs::remove(d.path / "THERMO.DBS");
+        fs::remove(d.path / "TYPE6.DBS");
+        std::string unf = d.get("TYPE6.UNF");
+        d.put("TYPE6.UNF", unf.substr(0, unf.size() - 5));
+        EXPECT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::bad_input);
+        EXPECT_NE(screen.output.find("TYPE6.UNF is damaged at record 2"), std::string::npos)
+            << screen.output;
+        EXPECT_FALSE(d.has("THERMO.DBS"));
+        EXPECT_FALSE(d.has("TYPE6.DBS"));
+    }
+}
+
+TEST(Converters, TextEndingInsideARecordEndsTheCopy) {
+    Dir d;
+    d.put("THERMO.DBS", std::string(kThermo) + "7777777 CUT            1.0000\n");
+    d.put("TYPE6.DBS", kType6);
+    common::ScriptedConsole screen;
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    EXPECT_EQ(d.get("THERMO.UNF").size(), 4 * (92u + 8u) + 9 * 12u);
+}
+
+}  // namespace
