@@ -1,0 +1,86 @@
+// The model state's own operations: reset before a problem, look-ups by ID, the hooks.
+#include "model/model_state.h"
+
+namespace model {
+
+namespace {
+
+class NullSink : public fio::RecordSink {
+public:
+    void put_record(std::string_view) override {}
+};
+
+}  // namespace
+
+fio::RecordSink& Model::unit(int u) {
+    static NullSink none;
+    fio::RecordSink* s = nullptr;
+    if (u == unit_output) s = io.output;
+    else if (u == unit_screen) s = io.screen;
+    else if (u == unit_import) s = io.import;
+    return s ? *s : none;
+}
+
+// Order of the reset: scalars, every species slot, every component slot with its row of
+// the Newton matrix, every surface slot, the ligand tables. Counts are left alone.
+void INIT(Model& m) {
+    m.error_no = 0;
+    m.max_iter = 40;
+    m.density = 1.0;
+    m.ionic_strength = 0.0;
+    m.ln10 = 2.302585;
+    m.gas_r_kcal = 0.00198719;
+    m.gas_r_j = 8.314;
+    m.faraday = 96487.0;
+    m.ads_class = 0;
+    m.iter = 0;
+    for (int i = 1; i <= MAXSPEC; ++i) {
+        m.spec_conc(i) = m.spec_log_conc(i) = m.spec_logk(i) = 0.0;
+        m.spec_id(i) = 0;
+        m.spec_charge(i) = m.spec_dha(i) = m.spec_dhb(i) = m.spec_gfw(i) = 0.0f;
+        m.spec_dh(i) = 0.0;
+        m.spec_min_logk(i) = m.spec_max_logk(i) = 0.0f;
+        m.spec_log_gamma(i) = 0.0;
+        m.spec_alk(i) = 0.0f;
+        m.spec_name(i).assign("");
+    }
+    for (int j = 1; j <= MAXCOMP; ++j) {
+        m.comp_log_activity(j) = m.comp_activity(j) = 0.0;
+        m.comp_id(j) = 0;
+        m.comp_resid(j) = m.comp_total(j) = 0.0;
+        for (int c = 1; c <= MAXCOMP; ++c) m.jacobian(j, c) = 0.0;
+    }
+    for (int k = 1; k <= MAXSURF; ++k)
+        m.surf_solid(k) = m.surf_area(k) = m.surf_c1(k) = m.surf_c2(k) = 0.0;
+    m.n_lig_comp = 0;
+    for (int l = 1; l <= MAXLIG; ++l) {
+        m.lig_comp_id(l) = 0;
+        for (int k = 1; k <= MAXLIG; ++k) m.lig_coef(l, k) = 0.0f;
+    }
+}
+
+int IADX(const Model& m, int id) {
+    for (int j = 1; j <= m.n_comp; ++j)
+        if (m.comp_id(j) == id) return j;
+    return 0;
+}
+
+int IADY(const Model& m, int id) {
+    const int n = m.n_spec();
+    for (int i = 1; i <= n; ++i)
+        if (m.spec_id(i) == id) return i;
+    return 0;
+}
+
+void show(Model& m, int mode) {
+    if (m.hooks.display) m.hooks.display(m, mode);
+}
+
+void raise_error(Model& m, int error_no) {
+    m.error_no = error_no;
+    if (m.hooks.error) m.hooks.error(m);
+}
+
+double VHOFF(const Model& m, double logk, double dh) { return logk - m.vhoff_factor * dh; }
+
+}  // namespace model

@@ -1,0 +1,60 @@
+// The model operations that one group calls in another. Each takes the model state; the
+// few explicit arguments are those the run sequence passes.
+#pragma once
+
+#include <string_view>
+
+#include "common/text.h"
+#include "model/model_state.h"
+
+namespace model {
+
+// ---- input/: problem input, assembly, preparation, errors, composite ligands
+// Reads one problem (echo, assembly, type changes); returns the swept component ID and
+// the sweep variable ("ACTIVITY  ", "TOTAL CONC" or blanks).
+void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind);
+void EXROW(Model& m, int a, int b);       // exchanges everything about species a and b
+void EXCOL(Model& m, int j1, int j2);     // exchanges components j1 and j2
+void PREP(Model& m);                      // temperature, units, water, charge balance
+void ERROR(Model& m);                     // reports error_no (report block, screen)
+void COMPOSIT(Model& m, int i, double& log_c);  // log10 concentration of ligand species i
+
+// ---- solver/
+void SOLVE(Model& m);
+void NEWX(Model& m);
+// Solves A x = B in place (B receives x); A is N x N inside a matrix with leading
+// dimension LD, stored row-major (A[r*LD + c], 0-based). KS = 9 on a singular system.
+void SIMQ(Model& m, double* A, double* B, int N, int LD, int& KS);
+void POINTER(Model& m);                   // rebuilds the incidence lists
+void ACTVTY(Model& m);                    // ionic strength, activity coefficients
+void KCORR(Model& m);                     // activity correction of log K
+void KCSAVE(Model& m);                    // records the base of the activity correction
+void ALKCOR(Model& m);                    // carbonate total from carbonate alkalinity
+void GUESS(Model& m);                     // improved initial activities and their box
+void GUESS1(Model& m, double h, double e);
+
+// ---- solids/
+void SOLID(Model& m);
+void SOLIDX(Model& m, common::Text<12>& status, int pass);
+void IAP(Model& m, std::string_view mode);  // "both ", "over " or "under"
+
+// ---- report/
+void OUTGUESS(Model& m);
+void OUTALL(Model& m);
+void OUTCOMP(Model& m);
+void OUTSPEC(Model& m, char final_flag);
+void OUTDIST(Model& m, char final_flag);  // PARTs 4 and 5 and the import-file row
+
+// ---- adsorption/
+void ADSSETUP(Model& m);
+void ADSCHRG(Model& m);
+void ADSDIFF(Model& m);
+void ADSJACOB(Model& m);
+void ADSPRINT(Model& m);
+
+// ---- driver/
+void NXTPRB(Model& m, int swept_id, const common::Text<10>& swept_kind);
+void DISPLAY(Model& m, int mode);
+void MAIND(Model& m);
+
+}  // namespace model

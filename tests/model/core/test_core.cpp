@@ -1,0 +1,68 @@
+// The model state: reset before a problem, look-ups by ID, bounded lists.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/model_state.h"
+
+namespace {
+
+TEST(ModelState, InitResetsSlotsButNotCounts) {
+    auto m = std::make_unique<model::Model>();
+    m->n_type(1) = 2;
+    m->n_comp = 2;
+    m->spec_id(7) = 1234567;
+    m->spec_logk(7) = 3.5;
+    m->spec_name(7).assign("OLD");
+    m->comp_total(3) = 1e-3;
+    m->jacobian(3, 4) = 9.0;
+    m->max_iter = 500;
+    m->error_no = 9;
+    m->surf_solid(2) = 1.0;
+    m->lig_coef(3, 3) = 2.0f;
+    model::INIT(*m);
+    EXPECT_EQ(m->spec_id(7), 0);
+    EXPECT_EQ(m->spec_logk(7), 0.0);
+    EXPECT_TRUE(m->spec_name(7).is_blank());
+    EXPECT_EQ(m->comp_total(3), 0.0);
+    EXPECT_EQ(m->jacobian(3, 4), 0.0);
+    EXPECT_EQ(m->max_iter, 40);
+    EXPECT_EQ(m->error_no, 0);
+    EXPECT_EQ(m->surf_solid(2), 0.0);
+    EXPECT_EQ(m->lig_coef(3, 3), 0.0f);
+    EXPECT_EQ(m->n_type(1), 2);  // counts belong to problem input
+    EXPECT_EQ(m->n_comp, 2);
+}
+
+TEST(ModelState, LookupsReturnTheFirstMatchOrZero) {
+    auto m = std::make_unique<model::Model>();
+    m->n_comp = 3;
+    m->comp_id(1) = 330;
+    m->comp_id(2) = 150;
+    m->comp_id(3) = 150;
+    m->n_type(1) = 3;
+    m->n_type(2) = 2;
+    m->spec_id(1) = 330;
+    m->spec_id(2) = 150;
+    m->spec_id(3) = 140;
+    m->spec_id(4) = 1501400;
+    m->spec_id(5) = 1501400;
+    m->spec_id(6) = 999;  // beyond the problem's species
+    EXPECT_EQ(model::IADX(*m, 150), 2);
+    EXPECT_EQ(model::IADX(*m, 1), 0);
+    EXPECT_EQ(model::IADY(*m, 1501400), 4);
+    EXPECT_EQ(model::IADY(*m, 999), 0);
+    EXPECT_EQ(model::IADY(*m, 0), 0);
+    EXPECT_EQ(m->first_of_type(3), 6);
+}
+
+TEST(ModelState, FixedListRefusesAnEntryPastItsCapacity) {
+    model::FixedList<int, 2> l;
+    EXPECT_TRUE(l.push(1));
+    EXPECT_TRUE(l.push(2));
+    EXPECT_FALSE(l.push(3));
+    EXPECT_EQ(l.count, 2);
+    EXPECT_EQ(l(2), 2);
+}
+
+}  // namespace
