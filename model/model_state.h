@@ -25,6 +25,7 @@
 #include "model/input/input_work.h"
 #include "model/report/report_work.h"
 #include "model/solids/solids_work.h"
+#include "model/solver/alk_work.h"
 #include "model/solver/solver_work.h"
 
 namespace model {
@@ -230,6 +231,7 @@ struct Model : RunControl,
                TextFields,
                InputWork,
                SolverWork,
+               AlkGuessWork,
                SolidsWork,
                ReportWork,
                AdsWork,
