@@ -35,7 +35,7 @@ StampIds TSTAMP(fio::RecordSink& out, const Clock& clock) {
     fio::write(out, f, "v3.10", t.day, kMonths[month - 1], t.year % 100, t.hour, t.minute,
                t.second);
     StampIds ids;
-    ids.date_id = (t.year - 1900) * 10000 + t.month * 100 + t.day;
+    ids.date_id = (t.year % 100) * 10000 + t.month * 100 + t.day;
     ids.time_id = t.hour * 1000000 + t.minute * 10000 + t.second * 100 + t.hundredths;
     return ids;
 }

@@ -48,12 +48,13 @@ void DELAY(Clock& clock, int seconds);
 
 // The date and time identifiers of a run.
 struct StampIds {
-    int date_id = 0;  // (year - 1900) * 10000 + month * 100 + day
+    int date_id = 0;  // (year mod 100) * 10000 + month * 100 + day
     int time_id = 0;  // hour * 1000000 + minute * 10000 + second * 100 + hundredths
 };
 
 // Writes the time-stamp line of the report and returns the identifiers of that moment.
-// The date line shows the year in two digits (year modulo 100).
+// The year is taken modulo 100 in the date line and in date_id, so that both keep their
+// six columns from the year 2000 on.
 StampIds TSTAMP(fio::RecordSink& out, const Clock& clock);
 
 }  // namespace common

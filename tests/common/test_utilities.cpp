@@ -156,12 +156,12 @@ TEST(Clock, TimeStampLineAndIdentifiers) {
     EXPECT_EQ(s.records[0],
               "   PC CORVANE v3.10   DATE OF CALCULATIONS: 22-DEC-26  TIME:  9: 5: 7");
     EXPECT_EQ(s.records[1], "");
-    EXPECT_EQ(ids.date_id, 1261222);
+    EXPECT_EQ(ids.date_id, 261222);
     EXPECT_EQ(ids.time_id, 9050742);
 
     common::FixedClock old({1994, 3, 1, 23, 59, 0, 0});
     s.records.clear();
-    common::TSTAMP(s, old);
+    EXPECT_EQ(common::TSTAMP(s, old).date_id, 940301);
     EXPECT_EQ(s.records[0],
               "   PC CORVANE v3.10   DATE OF CALCULATIONS:  1-MAR-94  TIME: 23:59: 0");
 }
