@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/records.h"
 #include "dbtools/convert.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,46 @@ TEST(Converters, TextEndingInsideARecordEndsTheCopy) {
     common::ScriptedConsole screen;
     ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
     EXPECT_EQ(d.get("THERMO.UNF").size(), 4 * (92u + 8u) + 9 * 12u);
+}
+
+}  // namespace
+
+namespace {
+
+// The installation database through packdb and unpackdb: every record survives, and the
+// unpacked text is reproduced exactly by a second round trip.
+TEST(Converters, InstallationDatabaseRoundTrip) {
+    const fs::path src = fs::path(DATABASE_SOURCE_DIR);
+    if (!fs::exists(src / "THERMO.DBS")) GTEST_SKIP() << "no installation database";
+    Dir d;
+    for (const char* f : {"THERMO.DBS", "TYPE6.DBS"}) fs::copy_file(src / f, d.path / f);
+    common::ScriptedConsole screen;
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+
+    // Records as the text gives them, counted with the reader itself.
+    std::string text;
+    ASSERT_TRUE(common::load_file(src / "THERMO.DBS", text));
+    fio::LineBuffer lines(text);
+    common::ThermoRecord rec;
+    int records = 0, terminators = 0;
+    while (common::read_thermo_text(lines, rec, nullptr) == common::RecordStatus::ok) {
+        ++records;
+        if (rec.id == 0) ++terminators;
+    }
+    EXPECT_EQ(terminators, 5);
+    common::UnformattedFile unf;
+    ASSERT_TRUE(unf.load(d.path / "THERMO.UNF", "THERMO.UNF")) << unf.message();
+    EXPECT_EQ(static_cast<int>(unf.records().size()), records);
+
+    for (const char* f : {"THERMO.DBS", "TYPE6.DBS"}) fs::remove(d.path / f);
+    ASSERT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::done);
+    const std::string first = d.get("THERMO.DBS");
+    for (const char* f : {"THERMO.UNF", "TYPE6.UNF"}) fs::remove(d.path / f);
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    for (const char* f : {"THERMO.DBS", "TYPE6.DBS"}) fs::remove(d.path / f);
+    ASSERT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::done);
+    EXPECT_EQ(d.get("THERMO.DBS"), first);
+    EXPECT_TRUE(screen.output.empty()) << screen.output;
 }
 
 }  // namespace
