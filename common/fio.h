@@ -114,7 +114,7 @@ private:
 template <class... Args>
 void write(RecordSink& sink, const Format& f, const Args&... args) {
     Writer w(sink, f);
-    (w << ... << args);
+    if constexpr (sizeof...(args) > 0) (w << ... << args);
     w.end();
 }
 
@@ -226,7 +226,7 @@ private:
 template <class... Args>
 ReadStatus read(LineSource& src, const Format& f, Args&... args) {
     Reader r(src, f);
-    (r >> ... >> args);
+    if constexpr (sizeof...(args) > 0) (r >> ... >> args);
     return r.end();
 }
 

@@ -44,6 +44,9 @@ struct Text {
     friend bool operator!=(const Text& a, const Text& b) { return !(a == b); }
     friend bool operator==(const Text& a, std::string_view b) { return a.view() == Text(b).view(); }
     friend bool operator!=(const Text& a, std::string_view b) { return !(a == b); }
+    // A literal compares as the blank-padded field it would fill.
+    friend bool operator==(const Text& a, const char* b) { return a == std::string_view(b); }
+    friend bool operator!=(const Text& a, const char* b) { return !(a == std::string_view(b)); }
 };
 
 // Upper-case copy of an ASCII text (answers and file names are folded to one case).

@@ -1,6 +1,8 @@
 // Working state of the driver operations, kept in the model state between their calls.
 #pragma once
 
+#include "common/files.h"
+#include "common/fio.h"
 #include "model/capacities.h"
 #include "model/tables.h"
 #include "common/text.h"
@@ -8,6 +10,20 @@
 namespace model {
 
 struct DriverWork {
+    // Run sequence, kept from one loop turn to the next.
+    char new_problem = 'y';                // 'y' the next turn reads a problem; 'n' next sweep
+    char final_flag = 'n';                 // 'y' while the converged report is written
+    int pass_count = 0;                    // solver passes made for the current problem
+    common::Text<12> phase_status;         // result of the phase-rule check after a pass
+    Array1<double, MAXSPEC> saved_logk{};  // log K of the dissolved species before the first pass
+    int swept_id = 0;                      // ID of the swept component
+    common::Text<10> swept_kind;           // "ACTIVITY  ", "TOTAL CONC" or blanks
+
+    // Files named in the start-up dialogue.
+    common::Text<12> problem_name;         // problem file as the user named it
+    common::Text<12> output_name;          // report file as the user named it
+    fio::LineBuffer problem_file;          // the problem file, read at start-up
+    common::OutputFile report_file;        // the report, records ended by CR LF
 };
 
 }  // namespace model

@@ -7,7 +7,17 @@
 
 namespace model {
 
+// Number of ID slots of the spreadsheet import row: H+, the electron, the selected items.
+constexpr int IMPORT_SLOTS = 2 + MAXSELECT;
+
 struct ReportWork {
+    // ID of each import slot: 1 = 330 when H+ is a component (else 0), 2 = 1 when the
+    // electron is a component (else 0), 3 .. 8 = the selected IDs.
+    Array1<int, IMPORT_SLOTS> import_slot_id{};
+    // Values captured for each slot: dissolved, sorbed, precipitated (percent for option 1,
+    // mol/kg for option 2); option 3 keeps the molality of the species in the first entry.
+    // Kept from problem to problem until a slot is captured again.
+    Matrix1<double, IMPORT_SLOTS, 3> import_value{};
 };
 
 }  // namespace model

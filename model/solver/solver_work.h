@@ -8,6 +8,12 @@
 namespace model {
 
 struct SolverWork {
+    int entry_count = 0;                 // entries into SOLVE since iter was last 0 (1 in the first pass)
+    int is_age = 0;                      // iterations since entry or since the ionic strength was released
+    char is_frozen = 'n';                // 'y' while SOLVE itself holds the ionic strength fixed
+    char converged = 'n';                // result of the convergence test of the current iteration
+    Array1<double, MAXCOMP> resid_tol{}; // per-component tolerance of the last test, mol/kg (1e-4 x scale)
+    Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
 };
 
 }  // namespace model

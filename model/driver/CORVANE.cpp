@@ -1,0 +1,101 @@
+// The corvane program:
+//   1. error count cleared, machine constants, the display and error operations installed;
+//   2. the seven database files checked in order and read into memory; a missing file
+//      stops the program with the check's message, a damaged unformatted file with its
+//      own message;
+//   3. the start-up dialogue; X ends the program here;
+//   4. the run sequence over the problems of the file; the report closed.
+// Exit status: 0 for a run without errors (or X), 1 otherwise.
+#include <memory>
+#include <string>
+
+#include "common/files.h"
+#include "common/precision.h"
+#include "model/driver/driver.h"
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+enum class DbForm { unformatted, text };
+
+struct DbFile {
+    const char* name;
+    DbForm form;
+};
+
+constexpr DbFile kDatabase[] = {
+    {"THERMO.UNF", DbForm::unformatted}, {"COMP.DBS", DbForm::text},    {"TYPE6.UNF", DbForm::unformatted},
+    {"ALK.DBS", DbForm::text},           {"COMPLIG.DBS", DbForm::text}, {"ANALYT.DBS", DbForm::text},
+    {"ERROR.DBS", DbForm::text}};
+
+fio::LineBuffer* text_file(Model& m, std::string_view name) {
+    if (name == "COMP.DBS") return &m.io.comp;
+    if (name == "ALK.DBS") return &m.io.alk;
+    if (name == "COMPLIG.DBS") return &m.io.complig;
+    if (name == "ANALYT.DBS") return &m.io.analyt;
+    return &m.io.errors;
+}
+
+// Checks and reads one database file; false (message on the screen) when it cannot be used.
+bool open_database(Model& m, const DbFile& db) {
+    static const fio::Format& unreadable = fio::layout("(' THE FILE ',A12,' CANNOT BE READ.')");
+    static const fio::Format& damaged = fio::layout("(1X,A)");
+    fio::RecordSink& screen = m.unit(m.unit_screen);
+    char fail = 'N';
+    common::ENQUIRE(m.io.dir, db.name, true, fail, screen, 'Y');
+    if (fail == 'Y') return false;
+    const auto path = common::find_file(m.io.dir, db.name);
+    if (db.form == DbForm::unformatted) {
+        common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? m.io.thermo : m.io.type6;
+        if (!f.load(*path, db.name) || !f.ok()) {
+            if (f.message().empty()) fio::write(screen, unreadable, common::Text<12>(db.name));
+            else fio::write(screen, damaged, f.message());
+            return false;
+        }
+        return true;
+    }
+    std::string content;
+    if (!common::load_file(*path, content)) {
+        fio::write(screen, unreadable, common::Text<12>(db.name));
+        return false;
+    }
+    text_file(m, db.name)->assign(std::move(content));
+    return true;
+}
+
+}  // namespace
+
+int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock) {
+    auto owner = std::make_unique<Model>();
+    Model& m = *owner;
+    common::ScreenSink screen(console);
+    m.error_count = 0;
+    std::string notice;
+    m.mc = common::MINVAL(notice);
+    m.tiny = m.mc.tiny;
+    m.tiny_r4 = m.mc.tiny_r4;
+    m.io.dir = dir;
+    m.io.console = &console;
+    m.io.clock = &clock;
+    m.io.screen = &screen;
+    m.io.pause_on_error = console.interactive();
+    m.hooks.display = DISPLAY;
+    m.hooks.error = ERROR;
+    if (!notice.empty()) {
+        static const fio::Format& f = fio::layout("(1X,A)");
+        fio::write(screen, f, notice);
+    }
+    for (const DbFile& db : kDatabase)
+        if (!open_database(m, db)) return 1;
+
+    DISPLAY(m, 1);
+    if (m.stop_flag == 'Y') return 0;
+    MAIND(m);
+    const bool written = m.report_file.close();
+    m.io.import_file.close();
+    return (m.error_count == 0 && written) ? 0 : 1;
+}
+
+}  // namespace model

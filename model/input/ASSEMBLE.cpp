@@ -1,0 +1,226 @@
+// Assembly of a problem's species from the databases, after its component lines are read:
+//   1. water inserted as a component when the problem lacks it (with a message);
+//   2. more than MAXCOMP components: error 1;
+//   3. both stoichiometry tables and the block sizes cleared;
+//   4. each component becomes its type-1 species from COMP.DBS (error 6 when missing);
+//   5. COMPLIG.DBS: every record whose components are all present, as type 2; the
+//      composite-ligand species among them fill the ligand tables;
+//   6. THERMO.UNF: the five sections give types 2 to 6; the possible solids only when
+//      every solid may precipitate;
+//   7. every record stored by APPENDSP (error 2 when the species table is full).
+#include "model/input/assembly.h"
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr int kWater = 2;
+constexpr int kCompSearchLines = 200;  // lines of COMP.DBS looked at for one component
+
+bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
+bool is_ligand_component(int id) { return id >= 145 && id <= 149; }
+
+// Step 1 and 2: water and the component count.
+bool insert_water(Model& m) {
+    static const fio::Format& inserted = fio::layout("('0',' H2O has been inserted as a COMPONENT')");
+    int count = m.comp_lines;
+    if (!m.water_given) {
+        fio::Writer(m.unit(m.unit_output), inserted).end();
+        ++count;
+        if (m.n_comp < MAXCOMP) {
+            const int j = ++m.n_comp;
+            m.comp_id(j) = kWater;
+            m.comp_total(j) = 0.0;
+            m.comp_log_activity(j) = 0.0;
+            m.comp_activity(j) = 1.0;
+            m.comp_refine(j) = 'y';
+            m.comp_line(j) = m.comp_end_line;
+        }
+    }
+    if (count > MAXCOMP) {
+        raise_error(m, 1);
+        return false;
+    }
+    return true;
+}
+
+// Step 4: the component's line of COMP.DBS, looked for among its first 200 lines.
+bool find_component(Model& m, int id, common::ComponentRecord& rec) {
+    m.io.comp.rewind();
+    for (int n = 0; n < kCompSearchLines; ++n) {
+        const common::RecordStatus st = common::read_component(m.io.comp, rec, nullptr);
+        if (st == common::RecordStatus::end_of_file) return false;
+        if (st == common::RecordStatus::ok && rec.id == id) return true;
+    }
+    return false;
+}
+
+bool components_as_species(Model& m) {
+    static const fio::Format& invalid = fio::layout(
+        "(/,' The component id ',I3,' listed on line ',I3,' of',' the input file',/,"
+        "' is not a valid CORVANE component.')");
+    for (int j = 1; j <= m.n_comp; ++j) {
+        common::ComponentRecord rec;
+        if (!find_component(m, m.comp_id(j), rec)) {
+            fio::write(m.unit(m.unit_output), invalid, m.comp_id(j), m.comp_line(j));
+            raise_error(m, 6);
+            return false;
+        }
+        m.spec_id(j) = m.comp_id(j);
+        m.spec_name(j) = rec.name;
+        m.spec_charge(j) = static_cast<float>(rec.charge);
+        m.spec_dha(j) = static_cast<float>(rec.dha);
+        m.spec_dhb(j) = static_cast<float>(rec.dhb);
+        m.spec_gfw(j) = static_cast<float>(rec.gfw);
+        m.stoich_r4(j, j) = 1.0f;
+        m.spec_logk(j) = 0.0;
+        m.spec_dh(j) = 0.0;
+        m.spec_min_logk(j) = 0.0f;
+        m.spec_max_logk(j) = 0.0f;
+    }
+    m.n_type(1) = m.n_comp;
+    return true;
+}
+
+// Index of a ligand component in lig_comp_id, added when new; 0 when the table is full.
+int ligand_component_slot(Model& m, int id) {
+    for (int k = 1; k <= m.n_lig_comp; ++k)
+        if (m.lig_comp_id(k) == id) return k;
+    if (m.n_lig_comp >= MAXLIG) return 0;
+    m.lig_comp_id(++m.n_lig_comp) = id;
+    return m.n_lig_comp;
+}
+
+// A composite-ligand species just stored as species i enters the ligand tables.
+bool add_ligand(Model& m, const common::ThermoRecord& rec, int i) {
+    if (m.n_lig >= MAXLIG) {
+        raise_error(m, 2);
+        return false;
+    }
+    const int l = ++m.n_lig;
+    m.lig_id(l) = rec.id;
+    m.lig_logk(l) = rec.logk;
+    m.lig_sigma = rec.dh;
+    m.spec_dh(i) = 0.0;
+    for (int k = 0; k < rec.n; ++k) {
+        const int id = rec.comp[k];
+        if (id == kWater || is_ligand_component(id)) continue;
+        const int slot = ligand_component_slot(m, id);
+        if (slot == 0) {
+            raise_error(m, 2);
+            return false;
+        }
+        m.lig_coef(l, slot) = static_cast<float>(rec.coef[k]);
+    }
+    return true;
+}
+
+// The lists of nonzero coefficients of each ligand species, in increasing m.
+bool list_ligand_coefficients(Model& m) {
+    for (int l = 1; l <= m.n_lig; ++l) {
+        int n = 0;
+        for (int k = 1; k <= m.n_lig_comp; ++k) {
+            if (m.lig_coef(l, k) == 0.0f) continue;
+            if (n >= MAXLIGCOEF) {
+                raise_error(m, 2);
+                return false;
+            }
+            m.lig_coef_list(l, ++n) = static_cast<short>(k);
+        }
+        m.lig_ncoef(l) = static_cast<short>(n);
+    }
+    return true;
+}
+
+// Step 5.
+bool ligand_file(Model& m) {
+    m.n_lig = 0;
+    m.io.complig.rewind();
+    int appended = 0;
+    common::ThermoRecord rec;
+    for (;;) {
+        const common::RecordStatus st = common::read_thermo_text(m.io.complig, rec, nullptr);
+        if (st == common::RecordStatus::end_of_file || rec.id == 0) break;
+        if (st != common::RecordStatus::ok || !has_components(m, rec)) continue;
+        int i = 0;
+        if (!APPENDSP(m, rec, i)) return false;
+        ++appended;
+        if (is_ligand_species(rec.id) && !add_ligand(m, rec, i)) return false;
+    }
+    m.n_type(6) -= appended;  // appended as the last species: they form the end of type 2
+    m.n_type(2) += appended;
+    return list_ligand_coefficients(m);
+}
+
+// Step 6.
+bool thermo_sections(Model& m) {
+    constexpr int kPossibleSolids = 4;
+    m.io.thermo.rewind();
+    common::ThermoRecord rec;
+    for (int s = 1; s <= 5; ++s) {
+        int appended = 0;
+        bool more = true;
+        while ((more = m.io.thermo.next(rec)) && rec.id != 0) {
+            if (s == kPossibleSolids && m.solids_flag == 0) continue;
+            if (!has_components(m, rec)) continue;
+            int i = 0;
+            if (!APPENDSP(m, rec, i)) return false;
+            ++appended;
+        }
+        m.n_type(6) -= appended;  // the later blocks are still empty
+        m.n_type(s + 1) += appended;
+        if (!more) break;  // a file without all its terminators ends its sections here
+    }
+    return true;
+}
+
+}  // namespace
+
+bool has_components(const Model& m, const common::ThermoRecord& rec, int* missing) {
+    for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
+        if (IADX(m, rec.comp[k]) == 0) {
+            if (missing) *missing = rec.comp[k];
+            return false;
+        }
+    }
+    return true;
+}
+
+bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i) {
+    i = m.n_spec() + 1;
+    if (i > MAXSPEC) {
+        raise_error(m, 2);
+        return false;
+    }
+    m.spec_id(i) = rec.id;
+    m.spec_name(i) = rec.name;
+    m.spec_logk(i) = rec.logk;
+    m.spec_dh(i) = rec.dh;
+    m.spec_min_logk(i) = static_cast<float>(rec.min_logk);
+    m.spec_max_logk(i) = static_cast<float>(rec.max_logk);
+    m.spec_charge(i) = static_cast<float>(rec.z);
+    m.spec_dha(i) = static_cast<float>(rec.dha);
+    m.spec_dhb(i) = static_cast<float>(rec.dhb);
+    m.spec_gfw(i) = static_cast<float>(rec.gfw);
+    m.spec_alk(i) = static_cast<float>(rec.alk);
+    for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
+        const int j = IADX(m, rec.comp[k]);
+        if (j > 0) m.stoich_r4(i, j) = static_cast<float>(rec.coef[k]);
+    }
+    // The new species counts as type 6 until its block size is raised.
+    ++m.n_type(6);
+    return true;
+}
+
+bool ASSEMBLE(Model& m) {
+    if (!insert_water(m)) return false;
+    m.stoich_r4.fill(0.0f);
+    m.stoich.fill(0.0);
+    for (int t = 1; t <= 6; ++t) m.n_type(t) = 0;
+    if (!components_as_species(m)) return false;
+    if (!ligand_file(m)) return false;
+    return thermo_sections(m);
+}
+
+}  // namespace model

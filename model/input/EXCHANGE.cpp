@@ -1,0 +1,107 @@
+// Exchanges that keep the species and component tables consistent:
+//   EXROW  - two species trade every field and their stoichiometry rows;
+//   EXCOL  - two components trade their fields and their stoichiometry columns;
+//   SWITCH - a species moves to another type block by exchanges along the blocks between;
+//   DUPCMP - a component gets a second type-1 entry (the free species of a fixed one).
+#include <utility>
+
+#include "model/input/assembly.h"
+#include "model/ops.h"
+
+namespace model {
+
+void EXROW(Model& m, int a, int b) {
+    if (a == b) return;
+    std::swap(m.spec_id(a), m.spec_id(b));
+    std::swap(m.spec_name(a), m.spec_name(b));
+    std::swap(m.spec_logk(a), m.spec_logk(b));
+    std::swap(m.spec_dh(a), m.spec_dh(b));
+    std::swap(m.spec_dha(a), m.spec_dha(b));
+    std::swap(m.spec_dhb(a), m.spec_dhb(b));
+    std::swap(m.spec_gfw(a), m.spec_gfw(b));
+    std::swap(m.spec_charge(a), m.spec_charge(b));
+    std::swap(m.spec_min_logk(a), m.spec_min_logk(b));
+    std::swap(m.spec_max_logk(a), m.spec_max_logk(b));
+    std::swap(m.spec_alk(a), m.spec_alk(b));
+    std::swap(m.spec_conc(a), m.spec_conc(b));
+    std::swap(m.spec_log_gamma(a), m.spec_log_gamma(b));
+    for (int j = 1; j <= MAXCOMP; ++j) {
+        std::swap(m.stoich_r4(a, j), m.stoich_r4(b, j));
+        std::swap(m.stoich(a, j), m.stoich(b, j));
+    }
+}
+
+void EXCOL(Model& m, int j1, int j2) {
+    if (j1 == j2) return;
+    std::swap(m.comp_id(j1), m.comp_id(j2));
+    std::swap(m.comp_activity(j1), m.comp_activity(j2));
+    std::swap(m.comp_log_activity(j1), m.comp_log_activity(j2));
+    std::swap(m.comp_total(j1), m.comp_total(j2));
+    for (int i = 1; i <= MAXSPEC; ++i) {
+        std::swap(m.stoich_r4(i, j1), m.stoich_r4(i, j2));
+        std::swap(m.stoich(i, j1), m.stoich(i, j2));
+    }
+}
+
+int species_type(const Model& m, int i) {
+    int last = 0;
+    for (int t = 1; t <= 6; ++t) {
+        last += m.n_type(t);
+        if (i >= 1 && i <= last) return t;
+    }
+    return 0;
+}
+
+// The species goes from block to block: at each block boundary it trades places with the
+// member of the next block nearest to it, so every block keeps its other members.
+void SWITCH(Model& m, int old_type, int new_type, int& i) {
+    if (old_type == new_type) return;
+    int p = 0;
+    for (int t = 1; t <= old_type; ++t) p += m.n_type(t);
+    int s = 1;
+    if (new_type < old_type) {
+        s = -1;
+        p = p - m.n_type(old_type) + 1;
+    }
+    m.n_type(old_type) -= 1;
+    m.n_type(new_type) += 1;
+    int t = old_type;
+    do {
+        EXROW(m, i, p);
+        i = p;
+        t += s;
+        p += s * m.n_type(t);
+    } while (t != new_type);
+}
+
+// The copy is appended after the last species and rotated up to the first place after
+// the type-1 block; the species it passes keep their order.
+bool DUPCMP(Model& m, int id, int i) {
+    const int last = m.n_spec() + 1;
+    if (last > MAXSPEC) {
+        raise_error(m, 2);
+        return false;
+    }
+    m.spec_id(last) = id;
+    m.spec_name(last) = m.spec_name(i);
+    m.spec_dha(last) = m.spec_dha(i);
+    m.spec_dhb(last) = m.spec_dhb(i);
+    m.spec_gfw(last) = m.spec_gfw(i);
+    m.spec_charge(last) = m.spec_charge(i);
+    m.spec_dh(last) = m.spec_dh(i);
+    m.spec_min_logk(last) = m.spec_min_logk(i);
+    m.spec_max_logk(last) = m.spec_max_logk(i);
+    m.spec_log_gamma(last) = m.spec_log_gamma(i);
+    m.spec_conc(last) = m.spec_conc(i);
+    m.spec_alk(last) = m.spec_alk(i);
+    m.spec_logk(last) = 0.0;
+    for (int j = 1; j <= MAXCOMP; ++j) {
+        m.stoich_r4(last, j) = m.stoich_r4(i, j);
+        m.stoich(last, j) = m.stoich(i, j);
+    }
+    for (int r = m.n_type(1) + 1; r <= last - 1; ++r) EXROW(m, r, last);
+    m.n_type(1) += 1;
+    return true;
+}
+
+}  // namespace model

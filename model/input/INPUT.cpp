@@ -1,0 +1,425 @@
+// Reads one problem of the problem file, echoes it as PART 1 of the report and assembles
+// its species:
+//   1. reading status on the screen; end of file at the first title ends the run;
+//   2. PART 1 banner, time stamp, the two titles;
+//   3. conditions and option digits, echoed;
+//   4. the sweep definition (series only), the spreadsheet selection (when asked, the
+//      import file opened for appending), the adsorption header and surfaces;
+//   5. the component lines;
+//   6. assembly from the databases, type changes, added species, water made fixed;
+//   7. sweep values and the series summary; the input listing (and PART 2 when full).
+// An unreadable field or a missing line is error 7, values outside their ranges error 4
+// or 5; reading stops at the first error.
+#include <cmath>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "model/input/assembly.h"
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr int kWater = 2;
+constexpr int kHydrogen = 330;
+constexpr int kElectron = 1;
+
+const fio::Format& dash_line() {
+    static const fio::Format& f = fio::layout(
+        "(/' ---------------------------------------------------','----------------------------')");
+    return f;
+}
+
+const fio::Format& bang_line() {
+    static const fio::Format& f = fio::layout(
+        "(/' !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!','!!!!!!!!!!!!!!!!!!!!!!!!!!!!')");
+    return f;
+}
+
+void time_stamp(Model& m) {
+    if (!m.io.clock) return;
+    const common::StampIds ids = common::TSTAMP(m.unit(m.unit_output), *m.io.clock);
+    m.date_id = ids.date_id;
+    m.time_id = ids.time_id;
+}
+
+// Steps 1 and 2; false at the end of the file or after an error.
+bool read_titles(Model& m, bool& at_end) {
+    static const fio::Format& title_in = fio::layout("(A75)");
+    static const fio::Format& part = fio::layout(
+        "(//,' ________________________________________','________________________________________',/,"
+        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
+    static const fio::Format& title1_out = fio::layout("('0',A75)");
+    static const fio::Format& title2_out = fio::layout("(' ',A75)");
+    common::Text<75> t1, t2;
+    at_end = false;
+    {
+        fio::Reader r(*m.io.problem, title_in);
+        r >> t1;
+        if (r.end() == fio::ReadStatus::end_of_file) {
+            at_end = true;
+            return false;
+        }
+    }
+    fio::Reader r(*m.io.problem, title_in);
+    r >> t2;
+    if (!read_done(m, r)) return false;
+    fio::write(m.unit(m.unit_output), part, 1);
+    time_stamp(m);
+    fio::write(m.unit(m.unit_output), title1_out, t1);
+    fio::write(m.unit(m.unit_output), title2_out, t2);
+    return true;
+}
+
+void echo_options(Model& m) {
+    static const fio::Format& head = fio::layout(
+        "(/,' -------------------------------------------------','-------------------------------',/"
+        "'  Temperature (Celsius): ',F6.2,/'  Units of concentration: ',A5)");
+    static const fio::Format& is_computed = fio::layout("('  Ionic strength to be computed.')");
+    static const fio::Format& is_fixed = fio::layout("('  Ionic strength: ',F6.3,' molal; FIXED')");
+    static const fio::Format& carb_total = fio::layout(
+        "('  If specified, carbonate concentration',' represents total inorganic carbon.')");
+    static const fio::Format& carb_alk = fio::layout(
+        "('  Carbonate concentration represents carbonate',' alkalinity.')");
+    static const fio::Format& imbal_stop = fio::layout(
+        "('  Automatically terminate if charge imbalance',' exceeds 30% ')");
+    static const fio::Format& imbal_go = fio::layout(
+        "('  Do not automatically terminate if charge imbalance',' exceeds 30% ')");
+    static const fio::Format& solids_listed = fio::layout(
+        "('  Precipitation is allowed only for those solids',' specified as ALLOWED',/,"
+        "'    in the input file (if any).')");
+    static const fio::Format& solids_all = fio::layout(
+        "('  Precipitation is allowed for all solids in the',' thermodynamic database and'/,"
+        "'    the print option for solids is set to: ',I1)");
+    static const fio::Format& iterations = fio::layout("('  The maximum number of iterations is: ',I3)");
+    static const fio::Format& method = fio::layout(
+        "('  The method used to compute activity',' coefficients is: ',A21)");
+    static const fio::Format& full = fio::layout("('  Full output file')");
+    static const fio::Format& intermediate = fio::layout("('  Intermediate output file ')");
+    static const fio::Format& abbreviated = fio::layout("('  Abbreviated output file')");
+    fio::RecordSink& out = m.unit(m.unit_output);
+    fio::write(out, head, m.temp_c, m.conc_units);
+    if (m.is_flag == 0) fio::Writer(out, is_computed).end();
+    else fio::write(out, is_fixed, m.is_fixed);
+    if (m.carb_flag == 0) fio::Writer(out, carb_total).end();
+    else if (m.carb_flag == 1) fio::Writer(out, carb_alk).end();
+    fio::Writer(out, m.imbal_flag == 0 ? imbal_stop : imbal_go).end();
+    if (m.solids_flag == 0) fio::Writer(out, solids_listed).end();
+    else fio::write(out, solids_all, m.solids_flag);
+    fio::write(out, iterations, m.max_iter);
+    fio::write(out, method, m.gamma_method == 1 ? "Davies equation      " : "Debye-Huckel equation");
+    if (m.output_level == 0) fio::Writer(out, full).end();
+    else if (m.output_level == 1) fio::Writer(out, intermediate).end();
+    else if (m.output_level == 2) fio::Writer(out, abbreviated).end();
+}
+
+// Step 3.
+bool read_conditions(Model& m) {
+    static const fio::Format& conditions = fio::layout("(F5.2,1X,A5,1X,F6.3,1X,F7.4)");
+    static const fio::Format& options = fio::layout("(13(I1,1X))");
+    {
+        fio::Reader r(*m.io.problem, conditions);
+        r >> m.temp_c >> m.conc_units >> m.is_fixed;  // the soil mass is the builder's
+        if (!read_done(m, r)) return false;
+    }
+    m.temp_k = m.temp_c + 273.16;
+    m.conc_units_copy = m.conc_units;
+    fio::Reader r(*m.io.problem, options);
+    r >> m.carb_flag >> m.debug_select >> m.imbal_flag >> m.solids_flag >> m.max_iter_code >>
+        m.flag6 >> m.is_flag >> m.flag8 >> m.gamma_method >> m.output_level >> m.sweep_kind >>
+        m.select_count >> m.select_kind;
+    if (!read_done(m, r)) return false;
+    static const int kMaxIter[] = {40, 10, 100, 200, 500};
+    if (m.max_iter_code >= 0 && m.max_iter_code <= 4) m.max_iter = kMaxIter[m.max_iter_code];
+    echo_options(m);
+    if (m.sweep_kind < 0 || m.sweep_kind > 2 || m.select_count < 0 || m.select_count > MAXSELECT) {
+        line_error(m, m.io.problem->line_number(), 5);
+        return false;
+    }
+    return true;
+}
+
+// Step 4, series: header, then the increment or the listed values 2 .. N.
+bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
+    static const fio::Format& header = fio::layout("(A10,1X,I3,1X,I2)");
+    static const fio::Format& step_activity = fio::layout("(F6.2)");
+    static const fio::Format& step_total = fio::layout("(E10.3)");
+    static const fio::Format& list_activity = fio::layout("(6(1X,F6.2))");
+    static const fio::Format& list_total = fio::layout("(6(1X,E10.3))");
+    m.sweep_count = 0;
+    m.sweep_start = 0.0;
+    m.sweep_step = 0.0;
+    if (m.sweep_kind == 0) return true;
+    common::Text<10> kind;
+    int id = 0, count = 0;
+    {
+        fio::Reader r(*m.io.problem, header);
+        r >> kind >> id >> count;
+        if (!read_done(m, r)) return false;
+    }
+    kind.assign(common::upper(kind.view()));
+    const bool activity = kind.view() == "ACTIVITY  ";
+    if ((!activity && kind.view() != "TOTAL CONC") || count < 1 || count > MAXSWEEP) {
+        line_error(m, m.io.problem->line_number(), 5);
+        return false;
+    }
+    swept_id = id;
+    swept_kind = kind;
+    m.sweep_count = count;
+    if (m.sweep_kind == 1) {
+        fio::Reader r(*m.io.problem, activity ? step_activity : step_total);
+        r >> m.sweep_step;
+        return read_done(m, r);
+    }
+    if (count < 2) return true;  // no listed values, no line
+    fio::Reader r(*m.io.problem, activity ? list_activity : list_total);
+    for (int s = 2; s <= count; ++s) r >> m.sweep_value(s);
+    return read_done(m, r);
+}
+
+// Step 4, spreadsheet selection: the file name and the IDs; the file opened for appending.
+bool read_selection(Model& m) {
+    static const fio::Format& selection = fio::layout("(A12,6(1X,I7))");
+    if (m.select_count == 0) return true;
+    fio::Reader r(*m.io.problem, selection);
+    r >> m.import_file;
+    for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
+    if (!read_done(m, r)) return false;
+    // The name must be a plain file name of the working directory.
+    const auto path = common::file_path(m.io.dir, m.import_file.view());
+    m.io.import_file.close();
+    m.io.import = nullptr;
+    if (!path || !m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n")) {
+        line_error(m, m.io.problem->line_number(), 5);
+        return false;
+    }
+    m.io.import = &m.io.import_file;
+    return true;
+}
+
+// Step 4, one surface line: echo, surface number, the parameters the model class needs.
+bool read_surface(Model& m) {
+    static const fio::Format& in = fio::layout("(E9.3,1X,F7.2,1X,F5.3,1X,F5.3,1X,I2)");
+    static const fio::Format& out = fio::layout("(' ',1PE9.3,1X,0PF7.2,1X,F5.3,1X,F5.3,1X,I2)");
+    double solid = 0.0, area = 0.0, c1 = 0.0, c2 = 0.0;
+    int number = 0;
+    fio::Reader r(*m.io.problem, in);
+    r >> solid >> area >> c1 >> c2 >> number;
+    if (!read_done(m, r)) return false;
+    fio::write(m.unit(m.unit_output), out, solid, area, c1, c2, number);
+    const int line = m.io.problem->line_number();
+    const int k = number - 80;
+    if (k < 1 || k > MAXSURF) {
+        line_error(m, line, 5);
+        return false;
+    }
+    const int cls = m.ads_class;
+    const bool no_surface = (cls >= 2 && cls <= 4) && (area < m.tiny || solid < m.tiny);
+    const bool no_c1 = (cls == 2 || cls == 3) && std::fabs(c1) < m.tiny;
+    const bool no_c2 = cls == 3 && std::fabs(c2) < m.tiny;
+    if (no_surface || no_c1 || no_c2) {
+        line_error(m, line, 4);
+        return false;
+    }
+    m.surf_solid(k) = solid;
+    m.surf_area(k) = area;
+    m.surf_c1(k) = c1;
+    m.surf_c2(k) = c2;
+    return true;
+}
+
+bool read_adsorption(Model& m) {
+    static const fio::Format& header = fio::layout("(I1,3X,I1,3X,I1)");
+    static const fio::Format& model_name = fio::layout("('  Adsorption model: ',A20)");
+    static const fio::Format& surfaces = fio::layout("('  Number of adsorbing surfaces: ',I1)");
+    static const char* const kNames[] = {"Activity Kd",         "Activity Langmuir", "Activity Freundlich",
+                                         "Ion - Exchange",      "Constant Capacitance",
+                                         "Triple Layer",        "Diffuse Layer"};
+    int name_index = 0;
+    {
+        fio::Reader r(*m.io.problem, header);
+        r >> m.ads_class >> m.n_surf >> name_index;
+        if (!read_done(m, r)) return false;
+    }
+    const int line = m.io.problem->line_number();
+    if (m.ads_class > 0) {
+        const char* name = (name_index >= 1 && name_index <= 7) ? kNames[name_index - 1] : "";
+        fio::write(m.unit(m.unit_output), model_name, common::Text<20>(name));
+        fio::write(m.unit(m.unit_output), surfaces, m.n_surf);
+    }
+    fio::Writer(m.unit(m.unit_output), dash_line()).end();
+    if (m.ads_class <= 0) return true;
+    if (m.n_surf < 0 || m.n_surf > MAXSURF) {
+        line_error(m, line, 5);
+        return false;
+    }
+    for (int s = 0; s < m.n_surf; ++s)
+        if (!read_surface(m)) return false;
+    return true;
+}
+
+// Step 5: component lines up to the terminator; lines beyond the table are counted only.
+bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind) {
+    static const fio::Format& in = fio::layout("(I7,1X,E10.3,1X,F7.2,1X,A1)");
+    static const fio::Format& out = fio::layout("(' ',I7,1X,1PE10.3,1X,0PF7.2,1X,A1)");
+    m.n_comp = 0;
+    m.comp_lines = 0;
+    m.water_given = false;
+    bool start_found = false;
+    for (;;) {
+        int id = 0;
+        double total = 0.0, guess = 0.0;
+        char refine = ' ';
+        fio::Reader r(*m.io.problem, in);
+        r >> id >> total >> guess >> refine;
+        if (!read_done(m, r)) return false;
+        if (id == 0) {
+            m.comp_end_line = m.io.problem->line_number();
+            return true;
+        }
+        fio::write(m.unit(m.unit_output), out, id, total, guess, refine);
+        ++m.comp_lines;
+        if (id == kWater) m.water_given = true;
+        if (m.sweep_kind > 0 && !start_found && id == swept_id && swept_kind.view() == "TOTAL CONC") {
+            m.sweep_start = total;
+            start_found = true;
+        }
+        if (m.comp_lines > MAXCOMP) continue;
+        const int j = ++m.n_comp;
+        m.comp_id(j) = id;
+        m.comp_total(j) = total;
+        m.comp_log_activity(j) = guess;
+        m.comp_activity(j) = std::fabs(guess) < m.tiny ? 1.0 : std::pow(10.0, guess);
+        m.comp_refine(j) = (refine == 'N' || refine == 'n') ? 'n' : 'y';
+        m.comp_resid(j) = 0.0;
+        m.comp_line(j) = m.io.problem->line_number();
+    }
+}
+
+// Step 7: the values of the series and its summary.
+void sweep_summary(Model& m, int swept_id, const common::Text<10>& swept_kind) {
+    static const fio::Format& part = fio::layout(
+        "('1',//,' ________________________________________','________________________________________',/,"
+        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
+    static const fio::Format& series = fio::layout(
+        "(' ----------- THE INPUT DATA WILL BE USED IN A SERIES ','OF ',I2,' SWEEPS ------------',/"
+        "'   The input parameters for each sweep will',' be identical to this initial',/"
+        "'   listing except that:')");
+    static const fio::Format& ph = fio::layout(
+        "('   --  The fixed equilibrium pH in successive sweeps',' will be: ')");
+    static const fio::Format& pe = fio::layout(
+        "('   --  The fixed equilibrium pe in successive sweeps',' will be: ')");
+    static const fio::Format& log_activity = fio::layout(
+        "('   --  The fixed equilibrium log activity of ',' component number ',I3,' in',/"
+        "'       successive sweeps will be: ')");
+    static const fio::Format& activity_values = fio::layout("(6X,6(1X,F6.2),3(/,6X,6(1X,F6.2)))");
+    static const fio::Format& total = fio::layout(
+        "('   --  The total dissolved concentration of ',' component number ',I3,' in',/"
+        "'       successive sweeps will be: ',E10.3)");
+    static const fio::Format& total_values = fio::layout("(6X,6(1X,1PE10.3),3(/,6X,6(1X,1PE10.3)))");
+    static const fio::Format& guesses = fio::layout(
+        "('   --  After the first sweep, the initial',' component activity guesses',/,"
+        "'       for each successive sweep are the equilibrium',' activities computed at the',/,"
+        "'       end of the sweep which precedes it.')");
+    if (m.sweep_kind == 0) return;
+    const int n = m.sweep_count;
+    m.sweep_value(1) = m.sweep_start;
+    if (m.sweep_kind == 1)
+        for (int s = 2; s <= n; ++s) m.sweep_value(s) = m.sweep_start + (s - 1) * m.sweep_step;
+    fio::RecordSink& out = m.unit(m.unit_output);
+    fio::write(out, part, 1);
+    time_stamp(m);
+    fio::Writer(out, dash_line()).end();
+    fio::Writer(out, bang_line()).end();
+    fio::write(out, series, n);
+    const bool activity = swept_kind.view() == "ACTIVITY  ";
+    if (activity) {
+        if (swept_id == kHydrogen) fio::Writer(out, ph).end();
+        else if (swept_id == kElectron) fio::Writer(out, pe).end();
+        else fio::write(out, log_activity, swept_id);
+    } else {
+        fio::write(out, total, swept_id);
+    }
+    fio::Writer w(out, activity ? activity_values : total_values);
+    for (int s = 1; s <= n; ++s) w << m.sweep_value(s);
+    w.end();
+    fio::Writer(out, guesses).end();
+    fio::Writer(out, bang_line()).end();
+    fio::Writer(out, dash_line()).end();
+}
+
+// Water becomes a species of fixed activity (its type-1 entry, when it still has one).
+void fix_water(Model& m) {
+    int i = IADY(m, kWater);
+    if (species_type(m, i) == 1) SWITCH(m, 1, 3, i);
+}
+
+}  // namespace
+
+bool read_done(Model& m, fio::Reader& r) {
+    static const fio::Format& where = fio::layout(
+        "(' An error has occurred at line ',I5,' column ',I3,' of the input file.')");
+    const fio::ReadStatus st = r.end();
+    if (st == fio::ReadStatus::ok) return true;
+    int line = 0, column = 1;
+    if (st == fio::ReadStatus::bad_field) {
+        line = r.error().line;
+        column = r.error().column;
+    } else {
+        line = m.io.problem->line_number() + 1;  // the line that is missing
+    }
+    fio::write(m.unit(m.unit_output), where, line, column);
+    if (m.io.console) m.io.console->write(common::cursor_at(23, 1));
+    fio::write(m.unit(m.unit_screen), where, line, column);
+    raise_error(m, 7);
+    return false;
+}
+
+void line_error(Model& m, int line, int error_no) {
+    static const fio::Format& f = fio::layout("(/,' An error has occurred at line ',I3,' of the input',' file.')");
+    fio::write(m.unit(m.unit_output), f, line);
+    raise_error(m, error_no);
+}
+
+bool read_block_header(Model& m, int& type, int& count) {
+    static const fio::Format& in = fio::layout("(I3,1X,I3)");
+    static const fio::Format& out = fio::layout("(' ',I3,1X,I3)");
+    fio::Reader r(*m.io.problem, in);
+    r >> type >> count;
+    if (!read_done(m, r)) return false;
+    fio::write(m.unit(m.unit_output), out, type, count);
+    if (type < 0 || type > 6 || count < 0) {
+        line_error(m, m.io.problem->line_number(), 5);
+        return false;
+    }
+    return true;
+}
+
+void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
+    swept_id = 0;
+    swept_kind.assign("");
+    show(m, 3);
+    bool at_end = false;
+    if (!m.io.problem || !read_titles(m, at_end)) {
+        if (at_end || !m.io.problem) {
+            show(m, 18);
+            m.stop_flag = 'y';
+        }
+        return;
+    }
+    if (!read_conditions(m)) return;
+    if (!read_sweep(m, swept_id, swept_kind)) return;
+    if (!read_selection(m)) return;
+    if (!read_adsorption(m)) return;
+    if (!read_components(m, swept_id, swept_kind)) return;
+    if (!ASSEMBLE(m)) return;
+    if (!TYPECHG(m, swept_id, swept_kind)) return;
+    if (!ADDSPEC(m)) return;
+    fix_water(m);
+    sweep_summary(m, swept_id, swept_kind);
+    OUTGUESS(m);
+    if (m.output_level == 0) OUTALL(m);
+}
+
+}  // namespace model

@@ -1,0 +1,180 @@
+// Preparation of an assembled problem for the solver:
+//   1. van 't Hoff correction of every log K beyond the components
+//   2. analytic log K expressions of ANALYT.DBS, which win over step 1
+//   3. water density, dielectric constant, diffuse-layer coefficient, Debye-Hueckel A, B
+//   4. unit conversion cascade MEQ/L -> MG/L -> PPM -> MOL; total ppm
+//   5. starting activities of the fixed-activity components
+//   6. activity of water from the total dissolved amount
+//   7. charge balance of the input and the provisional ionic strength
+//   8. error 8 on an imbalance above 30 percent (unless the problem allows it)
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr double T_REF = 298.16;             // K, reference temperature of the constants
+constexpr double KELVIN = 273.16;            // K at 0 degrees C
+constexpr double T_BOILING = 373.16;         // K; the dielectric formula changes here
+constexpr double MAX_DISSOLVED = 58.823;     // mol/kg cap of the dissolved amount for water
+constexpr double WATER_FACTOR = 0.017;       // activity of water = 1 - 0.017 M
+constexpr double MAX_IMBALANCE = 30.0;       // percent
+constexpr double EPS_VACUUM_TERM = 8.876e-9; // permittivity term of the diffuse-layer coefficient
+
+// Adsorption and composite-ligand components take no part in the conversions and sums.
+bool excluded(int id) { return (id >= 811 && id <= 859) || (id >= 145 && id <= 149); }
+
+void temperature_correction(Model& m) {
+    m.temp_k = m.temp_c + KELVIN;
+    m.vhoff_factor = -(m.temp_k - T_REF) / (m.temp_k * T_REF * m.ln10 * m.gas_r_kcal);
+    const int last = m.n_spec();
+    for (int i = m.n_type(1) + 1; i <= last; ++i) m.spec_logk(i) = VHOFF(m, m.spec_logk(i), m.spec_dh(i));
+}
+
+// Reads ANALYT.DBS from its start to its second line with ID 0 (or its end) and rewinds it.
+void analytic_logk(Model& m) {
+    static const fio::Format& rec = fio::layout("(I7,1X,7(E10.3,1X))");
+    const double T = m.temp_k;
+    fio::LineBuffer& file = m.io.analyt;
+    file.rewind();
+    int zero_ids = 0;
+    for (;;) {
+        int id = 0;
+        double a[7] = {};
+        const fio::ReadStatus st = fio::read(file, rec, id, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+        if (st == fio::ReadStatus::end_of_file) break;
+        if (st != fio::ReadStatus::ok) continue;  // an unreadable line is passed over
+        if (id == 0) {
+            if (++zero_ids == 2) break;
+            continue;
+        }
+        const int i = IADY(m, id);
+        if (i == 0) continue;
+        m.spec_logk(i) = a[0] + a[1] * T + a[2] / T + a[3] * std::log10(T) + a[4] * T * T +
+                         a[5] / (T * T) + a[6] / std::sqrt(T);
+    }
+    file.rewind();
+}
+
+void water_properties(Model& m) {
+    const double t = m.temp_c;
+    const double T = m.temp_k;
+    const double theta = 374.11 - t;
+    const double q = std::pow(theta, 0.3333333333333333);
+    const double rho = (1.0 + 0.1342489 * q - 0.003946263 * theta) /
+                       (3.1975 - 0.3151548 * q - 0.001203374 * theta + 7.48908e-13 * std::pow(theta, 4));
+    const double eps = T < T_BOILING
+                           ? 87.74 - 0.4008 * t + 0.0009398 * t * t - 1.41e-6 * t * t * t
+                           : 5321.0 / T + 233.76 - 0.9297 * T + 0.001417 * T * T - 8.29e-7 * T * T * T;
+    m.dl_coef = std::sqrt(8.0 * eps * EPS_VACUUM_TERM * m.gas_r_j * T);
+    const double e = std::sqrt(T * eps);
+    m.dh_a = 1824600.0 * std::sqrt(rho) / std::pow(e, 3.0);
+    m.dh_b = 50.29 * std::sqrt(rho) / e;
+}
+
+void convert_units(Model& m) {
+    if (m.conc_units == std::string_view("MEQ/L")) {
+        for (int j = 1; j <= m.n_comp; ++j) {
+            if (excluded(m.comp_id(j))) continue;
+            const int i = IADY(m, m.comp_id(j));
+            if (i == 0) continue;  // no species entry: nothing to convert with
+            const double z = std::fabs(static_cast<double>(m.spec_charge(i)));
+            m.comp_total(j) = m.comp_total(j) * m.spec_gfw(i) / std::max(1.0, z);
+        }
+        m.conc_units.assign("MG/L ");
+    }
+    if (m.conc_units == std::string_view("MG/L ")) {
+        for (int j = 1; j <= m.n_comp; ++j)
+            if (!excluded(m.comp_id(j))) m.comp_total(j) /= m.density;
+        m.conc_units.assign("PPM  ");
+    }
+    double s = 0.0;
+    for (int j = 1; j <= m.n_comp; ++j)
+        if (!excluded(m.comp_id(j))) s += m.comp_total(j);
+    m.total_ppm = s;
+    if (m.conc_units == std::string_view("PPM  ")) {
+        for (int j = 1; j <= m.n_comp; ++j) {
+            if (excluded(m.comp_id(j))) continue;
+            const int i = IADY(m, m.comp_id(j));
+            if (i == 0) continue;
+            const double gfw = m.spec_gfw(i);
+            if (gfw < m.tiny) continue;  // used as if it were mol/kg
+            m.comp_total(j) = m.comp_total(j) / (1000.0 * gfw * (1.0 - 1.0e-6 * s));
+        }
+        m.conc_units.assign("MOL  ");
+    }
+}
+
+// A fixed species' log K is the negated log activity it is fixed at.
+void fixed_activities(Model& m) {
+    const int first = m.first_of_type(3);
+    const int last = first + m.n_type(3) - 1;
+    for (int i = first; i <= last; ++i)
+        for (int j = 1; j <= m.n_comp; ++j) {
+            if (m.comp_id(j) != m.spec_id(i)) continue;
+            if (std::fabs(m.comp_log_activity(j)) < m.tiny) {
+                m.comp_log_activity(j) = -m.spec_logk(i);
+                m.comp_activity(j) = std::pow(10.0, m.comp_log_activity(j));
+            }
+        }
+}
+
+void water_activity(Model& m) {
+    const int first = m.first_of_type(3);
+    const int last = first + m.n_type(3) - 1;
+    double dissolved = 0.0;
+    for (int j = 1; j <= m.n_comp; ++j) {
+        const int id = m.comp_id(j);
+        if (id <= 2 || excluded(id)) continue;
+        dissolved += m.comp_total(j);
+        for (int i = first; i <= last; ++i)
+            if (m.spec_id(i) == id) dissolved += std::pow(10.0, -m.spec_logk(i));
+    }
+    dissolved = std::min(dissolved, MAX_DISSOLVED);
+    const int w = IADY(m, 2);
+    if (w > 0) m.spec_logk(w) = -std::log10(1.0 - WATER_FACTOR * dissolved);
+}
+
+void charge_balance(Model& m) {
+    static const fio::Format& title = fio::layout("(/,'0',5X,'Charge Balance: UNSPECIATED')");
+    static const fio::Format& sums =
+        fio::layout("('0',7X,'Sum of CATIONS= ',1PE10.3,' Sum of ANIONS = ',1PE10.3)");
+    static const fio::Format& percent = fio::layout(
+        "('0',7X,'PERCENT DIFFERENCE = ',1PE10.3,2X,'(ANIONS - CATIONS)/(ANIONS + CATIONS)')");
+    double cations = 0.0, anions = 0.0, z2_sum = 0.0;
+    for (int j = 1; j <= m.n_comp; ++j) {
+        const int i = IADY(m, m.comp_id(j));
+        if (i == 0) continue;
+        const double z = m.spec_charge(i);
+        const double t = m.comp_total(j);
+        if (z > 0.0) cations += z * t;
+        else anions -= z * t;
+        z2_sum += z * z * t;
+    }
+    m.is_estimate = 0.5 * z2_sum;
+    const double both = cations + anions;
+    const double diff = std::fabs(both) > m.tiny ? 100.0 * std::fabs((cations - anions) / both) : 0.0;
+    fio::RecordSink& out = m.unit(m.unit_output);
+    fio::Writer(out, title).end();
+    fio::write(out, sums, cations, anions);
+    fio::write(out, percent, diff);
+    if (m.imbal_flag == 0 && diff > MAX_IMBALANCE) raise_error(m, 8);
+}
+
+}  // namespace
+
+void PREP(Model& m) {
+    temperature_correction(m);
+    analytic_logk(m);
+    water_properties(m);
+    convert_units(m);
+    fixed_activities(m);
+    water_activity(m);
+    charge_balance(m);
+}
+
+}  // namespace model

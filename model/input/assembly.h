@@ -1,0 +1,40 @@
+// Operations of problem input and assembly used only inside the input folder (and by the
+// phase rule and the initial guesses through SWITCH and DUPCMP).
+#pragma once
+
+#include "common/fio.h"
+#include "common/records.h"
+#include "model/model_state.h"
+
+namespace model {
+
+// Moves species i from the block of type old_type to the block of new_type; i receives
+// its new index. Every block stays contiguous.
+void SWITCH(Model& m, int old_type, int new_type, int& i);
+// Makes a second type-1 entry for the component whose species is i (log K 0), placed as
+// the last species of type 1; species i keeps its index. False (error 2) when full.
+bool DUPCMP(Model& m, int id, int i);
+// Type (1 .. 6) of the species at index i, 0 when i is outside the species list.
+int species_type(const Model& m, int i);
+
+// Assembly steps, each false after an error has been reported.
+bool ASSEMBLE(Model& m);  // water, components, composite ligands, THERMO sections
+bool TYPECHG(Model& m, int swept_id, const common::Text<10>& swept_kind);  // type changes
+bool ADDSPEC(Model& m);   // species defined by the problem
+// Appends a database record as the next species (error 2 when the table is full); i
+// receives its index.
+bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i);
+// True when every component of the record is a component of the problem; otherwise the
+// first missing component ID goes to `missing`.
+bool has_components(const Model& m, const common::ThermoRecord& rec, int* missing = nullptr);
+
+// Problem-file reading: finishes a READ and reports an unreadable field or a missing
+// line (error 7); false after the error.
+bool read_done(Model& m, fio::Reader& r);
+// Reads and echoes the header of a type-change or added-species block; a type outside
+// 0 .. 6 or a negative count is error 5. False after an error.
+bool read_block_header(Model& m, int& type, int& count);
+// Reports an input error at a line of the problem file: the line message, then ERROR.
+void line_error(Model& m, int line, int error_no);
+
+}  // namespace model

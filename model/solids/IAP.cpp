@@ -1,0 +1,162 @@
+// IAP: PART 6 of the report, the saturation index and stoichiometry of every mineral of
+// TYPE6.UNF that the problem's components can form.
+//   1. Nothing at the abbreviated output level.
+//   2. Screen status (saturation indices).
+//   3. Analytic log K expressions of the first section of ANALYT.DBS.
+//   4. PART header, time stamp, the heading of the mode, the column header.
+//   5. Every TYPE6 mineral whose components are all present: mark of an added species,
+//      log IAP, log K (analytic or van 't Hoff), SI = log IAP + log K, the mode filter,
+//      one to four lines by its pair count, page breaks.
+#include <array>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/records.h"
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+// Analytic expressions held for one listing. The first section names only minerals of
+// TYPE6, so this holds every one of them; a longer section ends the table at its capacity.
+constexpr int ANALYT_CAP = 1000;
+
+struct AnalyticTable {
+    std::array<common::AnalyticRecord, ANALYT_CAP> rec;
+    int n = 0;  // entries in use
+
+    const common::AnalyticRecord* find(int id) const {
+        for (int k = 0; k < n; ++k)
+            if (rec[static_cast<std::size_t>(k)].id == id) return &rec[static_cast<std::size_t>(k)];
+        return nullptr;
+    }
+};
+
+// Reads the first section of ANALYT.DBS (up to its first ID-0 line) and rewinds the file.
+void load_first_section(Model& m, AnalyticTable& t) {
+    fio::LineBuffer& f = m.io.analyt;
+    f.rewind();
+    common::AnalyticRecord r;
+    while (common::read_analytic(f, r, nullptr) == common::RecordStatus::ok && r.id != 0) {
+        if (t.n >= ANALYT_CAP) break;
+        t.rec[static_cast<std::size_t>(t.n++)] = r;
+    }
+    f.rewind();
+}
+
+bool is_pending(const Model& m, int id) {
+    for (int k = 1; k <= m.n_pend && k <= MAXPEND; ++k)
+        if (m.pend_id(k) == id) return true;
+    return false;
+}
+
+// Pairs of a record that memory holds.
+int pairs_of(const common::ThermoRecord& r) { return r.n < common::kMaxPairs ? r.n : common::kMaxPairs; }
+
+bool all_components_present(const Model& m, const common::ThermoRecord& r) {
+    for (int p = 0; p < pairs_of(r); ++p)
+        if (IADX(m, r.comp[static_cast<std::size_t>(p)]) == 0) return false;
+    return true;
+}
+
+// Report lines of a mineral with n stoichiometry pairs.
+int lines_for_pairs(int n) { return n <= 3 ? 1 : n <= 6 ? 2 : n <= 9 ? 3 : 4; }
+
+void write_column_header(fio::RecordSink& out) {
+    static const fio::Format& f =
+        fio::layout("('0',4X,'ID #',5X,'NAME',6X,'Sat. Index',8X,'Stoichiometry in [brackets] ')");
+    fio::write(out, f);
+}
+
+void write_headings(Model& m, fio::RecordSink& out, std::string_view mode) {
+    static const fio::Format& part = fio::layout(
+        "('1',//,' ________________________________________','________________________________________',/,"
+        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
+    static const fio::Format& all =
+        fio::layout("('0','Saturation indices and stoichiometry of all',' minerals')");
+    static const fio::Format& over =
+        fio::layout("('0','Saturation indices and stoichiometry of all',' supersaturated minerals')");
+    static const fio::Format& under =
+        fio::layout("('0','Saturation indices and stoichiometry of all',' undersaturated minerals')");
+    fio::write(out, part, 6);
+    if (m.io.clock) {
+        const common::StampIds ids = common::TSTAMP(out, *m.io.clock);
+        m.date_id = ids.date_id;
+        m.time_id = ids.time_id;
+    }
+    if (mode == "over ") fio::write(out, over);
+    else if (mode == "under") fio::write(out, under);
+    else fio::write(out, all);
+    write_column_header(out);
+}
+
+void write_mineral(fio::RecordSink& out, const common::ThermoRecord& r, std::string_view mark,
+                   double si) {
+    static const fio::Format& one = fio::layout(
+        "(' ',A2,I7,1X,A12,1X,F8.3,4X,3(A1,F7.3,A1,1X,I3,2X))");
+    static const fio::Format& two = fio::layout(
+        "(' ',A2,I7,1X,A12,1X,F8.3,4X,3(A1,F7.3,A1,1X,I3,2X),/,' ',35X,3(A1,F7.3,A1,1X,I3,2X))");
+    static const fio::Format& three = fio::layout(
+        "(' ',A2,I7,1X,A12,1X,F8.3,4X,3(A1,F7.3,A1,1X,I3,2X),/,' ',35X,3(A1,F7.3,A1,1X,I3,2X),/,"
+        "' ',35X,3(A1,F7.3,A1,1X,I3,2X))");
+    static const fio::Format& four = fio::layout(
+        "(' ',A2,I7,1X,A12,1X,F8.3,4X,3(A1,F7.3,A1,1X,I3,2X),/,' ',35X,3(A1,F7.3,A1,1X,I3,2X),/,"
+        "' ',35X,3(A1,F7.3,A1,1X,I3,2X),/,' ',35X,3(A1,F7.3,A1,1X,I3,2X))");
+    const int lines = lines_for_pairs(pairs_of(r));
+    const fio::Format& f = lines == 1 ? one : lines == 2 ? two : lines == 3 ? three : four;
+    fio::Writer w(out, f);
+    w << mark << r.id << r.name << si;
+    for (int p = 0; p < pairs_of(r); ++p)
+        w << '[' << r.coef[static_cast<std::size_t>(p)] << ']' << r.comp[static_cast<std::size_t>(p)];
+    w.end();
+}
+
+}  // namespace
+
+void IAP(Model& m, std::string_view mode) {
+    if (m.output_level == 2) return;
+    show(m, 4);
+
+    AnalyticTable analyt;
+    load_first_section(m, analyt);
+
+    fio::RecordSink& out = m.unit(m.unit_output);
+    write_headings(m, out, mode);
+
+    const double t = m.temp_k;
+    int count = 0;          // lines printed on this page
+    int page_limit = 42;    // lines allowed on the first page, 50 on later ones
+    common::UnformattedFile& type6 = m.io.type6;
+    type6.rewind();
+    common::ThermoRecord r;
+    while (type6.next(r) && r.id != 0) {
+        if (!all_components_present(m, r)) continue;
+        const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
+
+        double log_iap = 0.0;
+        for (int p = 0; p < pairs_of(r); ++p)
+            log_iap += r.coef[static_cast<std::size_t>(p)] *
+                       m.comp_log_activity(IADX(m, r.comp[static_cast<std::size_t>(p)]));
+
+        const common::AnalyticRecord* a = analyt.find(r.id);
+        const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);
+        const double si = log_iap + logk;
+
+        if (mode == "over " && si < 0.0) continue;
+        if (mode == "under" && si > 0.0) continue;
+
+        write_mineral(out, r, mark, si);
+        count += lines_for_pairs(pairs_of(r));
+        if (count > page_limit) {
+            static const fio::Format& eject = fio::layout("('1'//)");
+            fio::write(out, eject);
+            write_column_header(out);
+            count = 0;
+            page_limit = 50;
+        }
+    }
+    type6.rewind();
+}
+
+}  // namespace model

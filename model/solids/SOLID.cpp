@@ -1,0 +1,78 @@
+// SOLID: elimination of the fixed species (fixed activities and finite solids) before a
+// solver pass.
+//   1. F = fixed species (type 3, then type 4); nothing to eliminate when F = 0.
+//   2. From the last fixed species backwards, paired with the component positions from
+//      the last backwards:
+//      a. pivot: the highest remaining component with a usable coefficient (error 11
+//         when none); at least one unknown must remain (error 12);
+//      b. the pivot component moves to the species' position;
+//      c. the pivot component is eliminated from the species before it: stoichiometry
+//         of both tables, analytical totals, log K.
+//   3. Rebuild the incidence lists.
+#include <cmath>
+
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr double kUsable = 0.001;  // smallest coefficient that can serve as pivot
+
+// Highest component j <= c in which species i has a usable coefficient; 0 when none.
+int pivot_component(const Model& m, int i, int c) {
+    for (int j = c; j >= 1; --j)
+        if (std::fabs(m.stoich_r4(i, j)) > kUsable || std::fabs(m.stoich(i, j)) > kUsable) return j;
+    return 0;
+}
+
+// Eliminates component c from the species 1 .. i-1 with the reaction of species i. A table
+// whose own pivot coefficient is zero (the pivot was found in the other table) is left as
+// it stands rather than divided by zero.
+void eliminate(Model& m, int i, int c) {
+    const double tiny = m.tiny;
+    const double piv = m.stoich(i, c);
+    const float piv_r4 = m.stoich_r4(i, c);
+    const bool use = std::fabs(piv) > tiny;
+    const bool use_r4 = std::fabs(piv_r4) > tiny;
+    // The mass-action table is single precision and is reduced in single precision.
+    for (int r = 1; r < i; ++r) {
+        const double a_rc = m.stoich(r, c);
+        const float a4_rc = m.stoich_r4(r, c);
+        for (int col = 1; col < c; ++col) {
+            if (use && std::fabs(a_rc) > tiny && std::fabs(m.stoich(i, col)) > tiny)
+                m.stoich(r, col) -= a_rc * m.stoich(i, col) / piv;
+            if (use_r4 && std::fabs(a4_rc) > tiny && std::fabs(m.stoich_r4(i, col)) > tiny)
+                m.stoich_r4(r, col) -= a4_rc * m.stoich_r4(i, col) / piv_r4;
+        }
+    }
+    if (use)
+        for (int col = 1; col < c; ++col) m.comp_total(col) -= m.comp_total(c) * m.stoich(i, col) / piv;
+    if (use_r4)
+        for (int r = 1; r < i; ++r) m.spec_logk(r) -= m.stoich_r4(r, c) * m.spec_logk(i) / piv_r4;
+}
+
+}  // namespace
+
+void SOLID(Model& m) {
+    const int n_fixed = m.n_type(3) + m.n_type(4);
+    const int n_diss = m.n_diss();
+    for (int turn = 0; turn < n_fixed; ++turn) {
+        const int i = n_diss + n_fixed - turn;
+        const int c = m.n_comp - turn;
+        const int j = c >= 1 ? pivot_component(m, i, c) : 0;
+        if (j == 0) {
+            raise_error(m, 11);
+            return;
+        }
+        if (c <= 1) {
+            raise_error(m, 12);
+            return;
+        }
+        EXCOL(m, c, j);
+        eliminate(m, i, c);
+    }
+    POINTER(m);
+}
+
+}  // namespace model

@@ -1,0 +1,122 @@
+// Ionic strength and activity coefficients, then the activity correction of log K:
+//   1. ionic strength: the fixed value, or half the sum of z^2 c over the dissolved
+//      species brought up to date with the current activities (the estimate from the
+//      totals when the sum exceeds 4 molal)
+//   2. Davies equation for every charged species
+//   3. 0.1 I for the neutral dissolved species
+//   4. extended Debye-Hueckel for the species with an ion size (unless Davies is asked
+//      for all)
+//   5. KCORR
+//   6. debug print of the coefficients when asked for
+// Water, surface components and adsorbed species take no part.
+#include <cmath>
+
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr double MAX_COMPUTED_IS = 4.0;  // molal; above it the estimate from the totals is used
+
+bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
+
+// Water, the surface components and the adsorbed species have no activity coefficient.
+bool left_out(int id) {
+    return id == 2 || (id >= 811 && id <= 859) || (id >= 8110000 && id <= 8599999);
+}
+
+void update_dissolved(Model& m) {
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) {
+        if (is_ligand_species(m.spec_id(i))) continue;
+        double s = m.spec_logk(i);
+        for (int k = 1; k <= m.spec_ncomp(i); ++k) {
+            const int j = m.spec_comp_list(i, k);
+            s += static_cast<double>(m.stoich_r4(i, j)) * m.comp_log_activity(j);
+        }
+        m.spec_log_conc(i) = s;
+        m.spec_conc(i) = std::pow(10.0, s);
+    }
+}
+
+double computed_ionic_strength(Model& m) {
+    update_dissolved(m);
+    const int n_diss = m.n_diss();
+    double sum = 0.0;
+    for (int i = 1; i <= n_diss; ++i) {
+        if (left_out(m.spec_id(i)) || m.spec_conc(i) < 0.0) continue;
+        const double z = m.spec_charge(i);
+        sum += z * z * m.spec_conc(i);
+    }
+    const double I = 0.5 * sum;
+    return I > MAX_COMPUTED_IS ? m.is_estimate : I;
+}
+
+void debug_print(Model& m) {
+    static const fio::Format& title = fio::layout("('0','DEBUG PRINT IN SUBROUTINE ACTVTY')");
+    static const fio::Format& xmu = fio::layout("('0',10X,' XMU = ',F15.10)");
+    static const fio::Format& iter = fio::layout("('0',5X,'ITER = ',I5)");
+    static const fio::Format& head = fio::layout(
+        "('0',5X,' I ',3X,'  IDX  ',3X,'     X    ',3X,'  IDY  ',3X,'   GAMMA  ',3X,"
+        "'     C    ',3X,'     Y    ')");
+    static const fio::Format& line = fio::layout(
+        "(5X,I3,3X,I7,3X,1PE10.3,3X,I7,3X,0PF10.5,3X,1PE10.3,3X,E10.3)");
+    fio::RecordSink& out = m.unit(m.unit_output);
+    fio::Writer(out, title).end();
+    fio::write(out, xmu, m.ionic_strength);
+    fio::write(out, iter, m.iter);
+    fio::Writer(out, head).end();
+    const int n = m.n_type(1) + m.n_type(2) + m.n_type(3);
+    for (int k = 1; k <= n; ++k) {
+        // Lines beyond the component table show no component.
+        const bool has_comp = k <= MAXCOMP;
+        fio::write(out, line, k, has_comp ? m.comp_id(k) : 0, has_comp ? m.comp_activity(k) : 0.0,
+                   m.spec_id(k), m.spec_log_gamma(k), m.spec_conc(k),
+                   has_comp ? m.comp_resid(k) : 0.0);
+    }
+}
+
+}  // namespace
+
+void ACTVTY(Model& m) {
+    const int n_diss = m.n_diss();
+    const int n_all = m.n_spec();
+
+    // Any nonzero flag means a fixed ionic strength, as in the solver and the run sequence.
+    m.ionic_strength = m.is_flag != 0 ? m.is_fixed : computed_ionic_strength(m);
+    const double I = m.ionic_strength;
+    const double s = std::sqrt(I);
+    const double davies = s / (1.0 + s) - 0.24 * I;
+    const double A = m.dh_a;
+    const double B = m.dh_b;
+
+    // Davies equation for every species; uncharged ones get 0 here.
+    for (int i = 1; i <= n_all; ++i) {
+        if (left_out(m.spec_id(i))) continue;
+        const double z = m.spec_charge(i);
+        m.spec_log_gamma(i) = std::fabs(m.spec_charge(i)) < m.tiny_r4 ? 0.0 : -A * z * z * davies;
+    }
+    // Neutral dissolved species.
+    for (int i = 1; i <= n_diss; ++i) {
+        if (left_out(m.spec_id(i))) continue;
+        if (std::fabs(static_cast<double>(m.spec_charge(i))) < m.tiny) m.spec_log_gamma(i) = 0.1 * I;
+    }
+    // Extended Debye-Hueckel for species with an ion size.
+    if (m.gamma_method != 1) {
+        for (int i = 1; i <= n_all; ++i) {
+            if (left_out(m.spec_id(i))) continue;
+            if (std::fabs(m.spec_dha(i)) < m.tiny_r4) continue;
+            const double z = m.spec_charge(i);
+            const double a = m.spec_dha(i);
+            const double b = m.spec_dhb(i);
+            m.spec_log_gamma(i) = b * I - A * z * z * s / (1.0 + B * a * s);
+        }
+    }
+
+    KCORR(m);
+
+    if (m.debug_select == 1) debug_print(m);
+}
+
+}  // namespace model

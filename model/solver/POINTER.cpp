@@ -1,0 +1,41 @@
+// Incidence lists of the Newton iteration, over the dissolved species and the unknown
+// components only (components 1 .. n_comp - fixed species - finite solids):
+//   1. for each dissolved species, the unknown components it contains
+//   2. for each unknown component, the dissolved species that contain it
+// A coefficient counts when its magnitude is at least 1.0e-8 (single precision).
+#include <cmath>
+
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+bool takes_part(const Model& m, int i, int j) {
+    static const double threshold = static_cast<double>(1.0e-8f);
+    return std::fabs(m.stoich(i, j)) >= threshold;
+}
+
+}  // namespace
+
+void POINTER(Model& m) {
+    const int n_diss = m.n_diss();
+    m.n_unknown = m.n_comp - m.n_type(3) - m.n_type(4);
+    const int n = m.n_unknown;
+    // The list capacities hold every dissolved species and every component, so the
+    // lists cannot overflow.
+    for (int i = 1; i <= n_diss; ++i) {
+        short count = 0;
+        for (int j = 1; j <= n; ++j)
+            if (takes_part(m, i, j)) m.spec_comp_list(i, ++count) = static_cast<short>(j);
+        m.spec_ncomp(i) = count;
+    }
+    for (int j = 1; j <= n; ++j) {
+        short count = 0;
+        for (int i = 1; i <= n_diss; ++i)
+            if (takes_part(m, i, j)) m.comp_spec_list(j, ++count) = static_cast<short>(i);
+        m.comp_nspec(j) = count;
+    }
+}
+
+}  // namespace model

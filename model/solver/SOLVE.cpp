@@ -1,0 +1,188 @@
+// Newton-Raphson iteration on the activities of the unknown components:
+//   1. surface set-up; error 12 without unknowns; the PART 3 banner, time stamp and
+//      iteration header at every entry
+//   2. each iteration: error 10 on a zero activity; clear the Newton matrix
+//   3. mass action for the dissolved species; composite ligands; alkalinity (first pass);
+//      surface charges
+//   4. residuals and Jacobian; diffuse-layer term and surface Jacobian
+//   5. convergence test (at least three steps; relative residual 1.0e-4); release a
+//      frozen ionic strength and go on, or return
+//   6. report line of the component most out of balance; error 13 past max_iter
+//   7. linear solve (SIMQ), update (NEWX), new activity coefficients
+//   8. freeze the ionic strength after 13 steps in one entry
+#include <cmath>
+
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr double REL_TOL = 1.0e-4;      // relative residual of a converged mass balance
+constexpr double MIN_LOG_CONC = -100.0; // lower bound of a log concentration
+constexpr int MIN_STEPS = 2;            // iter must exceed this before convergence counts
+constexpr int MAX_AGE = 12;             // steps after which the ionic strength is frozen
+
+bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
+
+void write_header(Model& m) {
+    static const fio::Format& banner = fio::layout(
+        "('1',//,' ________________________________________','________________________________________',"
+        "/,' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
+    static const fio::Format& title = fio::layout("('0'/,' PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE:')");
+    static const fio::Format& columns = fio::layout(
+        "('0',5X,'ITER',2X,'    NAME    ',2X,' TOTAL MOL ',2X,' DIFF FXN ',2X,'LOG ACTVTY',2X,'  RESIDUAL')");
+    fio::RecordSink& out = m.unit(m.unit_output);
+    fio::write(out, banner, 3);
+    if (m.io.clock) {
+        const common::StampIds ids = common::TSTAMP(out, *m.io.clock);
+        m.date_id = ids.date_id;
+        m.time_id = ids.time_id;
+    }
+    fio::Writer(out, title).end();
+    fio::Writer(out, columns).end();
+}
+
+void mass_action(Model& m) {
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) {
+        double s = m.spec_logk(i);
+        for (int k = 1; k <= m.spec_ncomp(i); ++k) {
+            const int j = m.spec_comp_list(i, k);
+            s += static_cast<double>(m.stoich_r4(i, j)) * m.comp_log_activity(j);
+        }
+        m.spec_log_conc(i) = s < MIN_LOG_CONC ? MIN_LOG_CONC : s;
+        m.spec_conc(i) = std::pow(10.0, m.spec_log_conc(i));
+    }
+    for (int i = 1; i <= n_diss; ++i) {
+        if (!is_ligand_species(m.spec_id(i))) continue;
+        double log_c = 0.0;
+        COMPOSIT(m, i, log_c);
+        m.spec_log_conc(i) = log_c;
+        m.spec_conc(i) = std::pow(10.0, log_c);
+    }
+}
+
+// Y(j) = sum a(i,j) c(i) - T(j) and Z(j,k) = sum a(i,j) a_r4(i,k) c(i) / X(k).
+void residuals_and_jacobian(Model& m, int n) {
+    for (int j = 1; j <= n; ++j) {
+        double sum = 0.0;
+        for (int q = 1; q <= m.comp_nspec(j); ++q) {
+            const int i = m.comp_spec_list(j, q);
+            const double t = m.stoich(i, j) * m.spec_conc(i);
+            for (int p = 1; p <= m.spec_ncomp(i); ++p) {
+                const int k = m.spec_comp_list(i, p);
+                m.jacobian(j, k) += static_cast<double>(m.stoich_r4(i, k)) * t / m.comp_activity(k);
+            }
+            sum += t;
+        }
+        m.comp_resid(j) = -(m.comp_total(j) - sum);
+    }
+}
+
+bool is_dplane_component(const Model& m, int j) {
+    if (m.ads_class != 3) return false;
+    for (int k = 1; k <= MAXSURF; ++k)
+        if (m.surf_solid(k) >= m.tiny && m.surf_psid_comp(k) == j) return true;
+    return false;
+}
+
+// Scale of a mass balance: the largest of |T(j)| and the |a(i,j) c(i)|; a d-plane
+// potential balance (whose terms cancel) only gets a floor.
+double balance_scale(const Model& m, int j) {
+    static constexpr double DPLANE_FLOOR = 1.0e-10;
+    double scale = std::fabs(m.comp_total(j));
+    if (is_dplane_component(m, j)) return scale <= DPLANE_FLOOR ? DPLANE_FLOOR : scale;
+    for (int q = 1; q <= m.comp_nspec(j); ++q) {
+        const int i = m.comp_spec_list(j, q);
+        const double v = std::fabs(m.spec_conc(i) * m.stoich(i, j));
+        if (v >= scale) scale = v;
+    }
+    return scale;
+}
+
+char convergence_test(Model& m, int n) {
+    char converged = 'y';
+    for (int j = 1; j <= n; ++j) {
+        const double scale = balance_scale(m, j);
+        if (scale < m.tiny) continue;
+        const double r = std::fabs(m.comp_resid(j)) / scale;
+        if (m.iter <= MIN_STEPS || r > REL_TOL) converged = 'n';
+        m.resid_tol(j) = REL_TOL * scale;
+    }
+    return converged;
+}
+
+void write_worst(Model& m, int n) {
+    static const fio::Format& line =
+        fio::layout("(5X,I3,3X,A12,2X,1PE11.3,2X,1PE10.3,2X,0PF10.5,2X,1PE11.3)");
+    double worst = 0.0;
+    int w = 0;
+    for (int j = 1; j <= n; ++j) {
+        const double e = std::fabs(m.comp_resid(j)) - m.resid_tol(j);
+        if (e > worst) {
+            worst = e;
+            w = j;
+        }
+    }
+    if (w == 0) return;
+    const int i = IADY(m, m.comp_id(w));
+    const common::Text<12> name = i > 0 ? m.spec_name(i) : common::Text<12>();
+    fio::write(m.unit(m.unit_output), line, m.iter - 1, name, m.comp_total(w), m.comp_resid(w),
+               m.comp_log_activity(w), worst);
+}
+
+}  // namespace
+
+void SOLVE(Model& m) {
+    const int n = m.n_comp - m.n_type(3) - m.n_type(4);
+    m.n_unknown = n;
+
+    m.is_frozen = 'n';
+    if (m.ads_class >= 2) ADSSETUP(m);
+    if (n < 1) return raise_error(m, 12);
+    if (m.iter == 0) m.entry_count = 0;
+    write_header(m);
+    m.entry_count += 1;
+    m.is_age = 0;
+
+    for (;;) {
+        for (int j = 1; j <= n; ++j) {
+            if (std::fabs(m.comp_activity(j)) < m.tiny) return raise_error(m, 10);
+            for (int k = 1; k <= n; ++k) m.jacobian(j, k) = 0.0;
+        }
+        mass_action(m);
+        if (m.error_no != 0) return;
+        if (m.entry_count == 1 && m.carb_flag != 0) ALKCOR(m);
+        if (m.ads_class >= 2) ADSCHRG(m);
+        residuals_and_jacobian(m, n);
+        if (m.ads_class == 3) ADSDIFF(m);
+        if (m.ads_class >= 2) ADSJACOB(m);
+
+        m.converged = convergence_test(m, n);
+        if (m.converged == 'y') {
+            if (m.is_frozen != 'y') return;
+            // Converged with frozen coefficients: release them and iterate on.
+            m.is_flag = 0;
+            m.is_frozen = 'n';
+            m.is_age = 0;
+        }
+
+        m.iter += 1;
+        write_worst(m, n);
+        if (m.iter > m.max_iter) return raise_error(m, 13);
+
+        SIMQ(m, &m.jacobian(1, 1), &m.comp_resid(1), n, MAXCOMP, m.error_no);
+        if (m.error_no != 0) return;
+        NEWX(m);
+        if (m.is_flag == 0 && m.iter > 1) ACTVTY(m);
+
+        m.is_age += 1;
+        if (m.is_flag == 0 && m.is_age > MAX_AGE) {
+            m.is_flag = 1;
+            m.is_frozen = 'y';
+        }
+    }
+}
+
+}  // namespace model

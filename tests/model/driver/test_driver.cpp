@@ -1,0 +1,175 @@
+// The program run headless: database check, start-up dialogue, run and exit status.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "fixtures.h"
+#include "model/driver/driver.h"
+#include "screen_emulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A console with scripted answers that keeps the screen as it stood at each question.
+class TestConsole : public common::Console {
+public:
+    explicit TestConsole(std::vector<std::string> answers) : answers_(answers.begin(), answers.end()) {}
+    void write(std::string_view text) override {
+        output.append(text);
+        screen.feed(text);
+    }
+    bool read_line(std::string& line) override {
+        questions.push_back(screen);
+        if (answers_.empty()) return false;
+        line = answers_.front();
+        answers_.pop_front();
+        return true;
+    }
+    bool interactive() const override { return false; }
+    std::string output;
+    screen::Emulator screen;
+    std::vector<screen::Emulator> questions;  // the screen at each keyboard read
+
+private:
+    std::deque<std::string> answers_;
+};
+
+struct Workdir {
+    fixtures::TempDir dir;
+    common::FixedClock clock{common::DateTime{2026, 3, 14, 9, 26, 53, 58}};
+    Workdir() { fixtures::write_database(dir.path()); }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(dir.path() / name, std::ios::binary) << text;
+    }
+    std::string get(const std::string& name) {
+        std::string s;
+        common::load_file(dir.path() / name, s);
+        return s;
+    }
+    bool exists(const std::string& name) { return fs::exists(dir.path() / name); }
+    int run(TestConsole& c) { return model::CORVANE(dir.path(), c, clock); }
+};
+
+const std::string kBasic = fixtures::read("basic.dat");
+const std::string kPrompt = "<- Type input data file name (use X to exit), then press <Enter>. ";
+
+TEST(Corvane, DefaultProblemFileAsksNoQuestion) {
+    Workdir r;
+    r.put("CORIN.DAT", kBasic);
+    r.put("COROUT.OUT", "an earlier report\r\n");
+    TestConsole c({});
+    EXPECT_EQ(r.run(c), 0);
+    EXPECT_TRUE(c.questions.empty());
+    const std::string report = r.get("COROUT.OUT");
+    EXPECT_EQ(report.find("an earlier report"), std::string::npos);
+    EXPECT_NE(report.find("\r\n ______________________________ PART 1 of OUTPUT FILE ___"), std::string::npos);
+    EXPECT_NE(report.find("     150  1.000E-03   -3.00 Y\r\n"), std::string::npos);
+    // The banner, the file names, the end of the run.
+    EXPECT_TRUE(screen::shows(c.screen, 4, 30, "                    "));  // cleared by the end screen
+    EXPECT_TRUE(screen::shows(c.screen, 12, 23, "CORVANE EXECUTION COMPLETED NORMALLY"));
+    EXPECT_NE(c.output.find("CORVANE Version 3.11"), std::string::npos);
+    EXPECT_NE(c.output.find(" INPUT: CORIN.DAT             <--  FILES  -->              OUTPUT: COROUT.OUT  "),
+              std::string::npos);
+    EXPECT_EQ(c.output.find(kPrompt), std::string::npos);
+}
+
+TEST(Corvane, BannerAndFirstPromptPlaces) {
+    Workdir r;
+    TestConsole c({"x"});
+    EXPECT_EQ(r.run(c), 0);
+    ASSERT_EQ(c.questions.size(), 1u);
+    const screen::Emulator& s = c.questions[0];
+    EXPECT_TRUE(screen::shows(s, 4, 10, "                    CORVANE Version 3.11                      "));
+    EXPECT_EQ(s.text(3, 10, 62), std::string(62, ' '));
+    EXPECT_EQ(s.text(10, 15, static_cast<int>(kPrompt.size())), kPrompt);
+    EXPECT_EQ(s.cursor_row(), 9);
+    EXPECT_EQ(s.cursor_column(), 1);
+    // X ends the program: cleared screen, no report.
+    EXPECT_TRUE(c.screen.blank());
+    for (const auto& e : fs::directory_iterator(r.dir.path()))
+        EXPECT_NE(e.path().extension(), ".OUT") << e.path();
+}
+
+TEST(Corvane, DialogueRefusesBadNamesUntilAGoodOne) {
+    Workdir r;
+    r.put("prob.dat", kBasic);
+    TestConsole c({"nofile.dat", "../prob.dat", "prob.dat", "PROB.DAT", "", "sub/out.txt", "error.dbs", "report.out"});
+    EXPECT_EQ(r.run(c), 0);
+    ASSERT_EQ(c.questions.size(), 8u);
+    EXPECT_TRUE(screen::shows(c.questions[1], 10, 15, "<- Try again.  (File nofile.dat   entered by user does not exist.)"));
+    EXPECT_TRUE(screen::shows(c.questions[2], 10, 15, "<- Try again.  (File ../prob.dat  entered by user does not exist.)"));
+    EXPECT_TRUE(screen::shows(c.questions[3], 10, 15, "<- Type output listing file name, then press <Enter>.             "));
+    const std::string same = "<- Try again.  Output file name cannot be same as input file name.";
+    EXPECT_EQ(c.questions[4].text(10, 15, static_cast<int>(same.size())), same);  // PROB.DAT is prob.dat
+    EXPECT_EQ(c.questions[6].text(10, 15, static_cast<int>(same.size())), same);  // blank, path: no new message
+    EXPECT_TRUE(screen::shows(c.questions[7], 10, 15, "<- Try again.  Output file name cannot be a database file na"));
+    for (const auto& q : c.questions) {
+        EXPECT_EQ(q.cursor_row(), 9);
+        EXPECT_EQ(q.cursor_column(), 1);
+    }
+    EXPECT_TRUE(r.exists("report.out"));
+    EXPECT_FALSE(fs::exists(r.dir.path() / "sub"));
+    EXPECT_EQ(r.get("prob.dat"), kBasic);
+    EXPECT_EQ(r.get("ERROR.DBS"), fixtures::read("ERROR.DBS"));
+    EXPECT_NE(c.output.find(" INPUT: prob.dat              <--  FILES  -->              OUTPUT: report.out  "),
+              std::string::npos);
+}
+
+TEST(Corvane, InputEndingDuringTheDialogueEndsLikeX) {
+    Workdir r;
+    r.put("prob.dat", kBasic);
+    TestConsole c({"prob.dat"});  // no answer for the report name
+    EXPECT_EQ(r.run(c), 0);
+    EXPECT_TRUE(c.screen.blank());
+}
+
+TEST(Corvane, MissingDatabaseFileStopsAtOnce) {
+    for (const char* name : {"THERMO.UNF", "ALK.DBS", "ERROR.DBS"}) {
+        Workdir r;
+        fs::remove(r.dir.path() / name);
+        r.put("CORIN.DAT", kBasic);
+        TestConsole c({});
+        EXPECT_NE(r.run(c), 0) << name;
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      " THE REQUIRED FILE %-12s IS NOT PRESENT IN THIS SUB-DIRECTORY.\n"
+                      " CONSULT THE INSTALLATION INSTRUCTIONS (READ.ME).   \n",
+                      name);
+        EXPECT_EQ(c.output, message);
+        EXPECT_FALSE(r.exists("COROUT.OUT"));
+    }
+}
+
+TEST(Corvane, DamagedUnformattedFileStops) {
+    Workdir r;
+    const std::string thermo = r.get("THERMO.UNF");
+    r.put("THERMO.UNF", thermo.substr(0, thermo.size() - 5));
+    r.put("CORIN.DAT", kBasic);
+    TestConsole c({});
+    EXPECT_NE(r.run(c), 0);
+    EXPECT_NE(c.output.find("THERMO.UNF"), std::string::npos);
+    EXPECT_FALSE(r.exists("COROUT.OUT"));
+}
+
+TEST(Corvane, AnInputErrorEndsTheRunWithFailure) {
+    Workdir r;
+    r.put("CORIN.DAT", fixtures::with_line(kBasic, 7, "    999  2.000E-03   -3.50 N") + kBasic);
+    TestConsole c({});
+    EXPECT_NE(r.run(c), 0);
+    const std::string report = r.get("COROUT.OUT");
+    EXPECT_NE(report.find(" ***** ERROR CODE:  CORVANE 6  **  ERROR"), std::string::npos);
+    EXPECT_EQ(report.find("PART 1", report.find("ERROR CODE")), std::string::npos);  // no second problem
+    EXPECT_TRUE(screen::shows(c.screen, 18, 25, "***  ERROR NUMBER CORVANE 6  *** "));
+    EXPECT_TRUE(screen::shows(c.screen, 20, 35, "---  COMPUTATION ABORTED  ---"));
+    EXPECT_TRUE(screen::shows(c.screen, 21, 27, "SEE OUPUT FILE FOR COMPLETE ERROR DIAGNOSTIC"));
+    EXPECT_TRUE(screen::shows(c.screen, 22, 10, " PROBLEM:     1 "));
+    EXPECT_EQ(r.clock.slept, 0);  // nobody watching: no pause
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Alkalinity correction: the carbonate total from the given alkalinity, the carbonate
+// excess and the non-carbonate species of ALK.DBS, checked against hand calculations.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "model/ops.h"
+
+namespace {
+
+// Components H+ and CO3-2; dissolved species H+, CO3-2, HCO3-, H2CO3, OH-, NaCO3-.
+struct AlkCase : ::testing::Test {
+    std::unique_ptr<model::Model> m = std::make_unique<model::Model>();
+    fio::StringSink report;
+
+    void SetUp() override {
+        m->io.output = &report;
+        m->tiny = 1e-300;
+        m->carb_flag = 1;
+        m->n_comp = 2;
+        m->comp_id(1) = 330;
+        m->comp_id(2) = 140;
+        m->comp_activity(1) = 1.6e-8;
+        m->comp_activity(2) = 8.0e-6;
+        m->n_type(1) = 2;
+        m->n_type(2) = 4;
+        //        i  ID       ALK  a(i,CO3)  c
+        species(1, 330, 0.0f, 0.0f, 1.6e-8);
+        species(2, 140, 0.0f, 1.0f, 1.0e-5);  // ALK set to 2 by the correction itself
+        species(3, 3301400, 1.0f, 1.0f, 1.9e-3);
+        species(4, 3301401, 0.0f, 1.0f, 6.0e-5);
+        species(5, 3300020, 0.0f, 0.0f, 7.0e-7);
+        species(6, 5001400, 2.0f, 1.0f, 2.0e-6);
+        m->spec_log_gamma(5) = -0.032;
+        m->comp_total(2) = 1.0e-3;  // alkalinity 2.0e-3 eq/kg given as CO3-2
+        m->iter = 0;
+    }
+    void species(int i, int id, float alk, float a_co3, double c) {
+        m->spec_id(i) = id;
+        m->spec_alk(i) = alk;
+        m->stoich_r4(i, 2) = a_co3;
+        m->stoich(i, 2) = a_co3;
+        m->spec_conc(i) = c;
+    }
+};
+
+// ALK.DBS: OH- (+1), H+ (-1), and a species the problem lacks.
+const char* kAlk = "3300020  1.00\n    330 -1.00\n7770001  1.00\n      0\n";
+
+TEST_F(AlkCase, CarbonateTotalFromAlkalinityWithNonCarbonateSpecies) {
+    m->io.alk.assign(kAlk);
+    model::ALKCOR(*m);
+    // S = (2-1) 1.0e-5 (CO3-2) + (1-1) 1.9e-3 (HCO3-) + (2-1) 2.0e-6 (NaCO3-) = 1.2e-5
+    // non-carbonate = 1.0 x 7.0e-7 - 1.0 x 1.6e-8 = 6.84e-7
+    // total = 2.0e-3 - 1.2e-5 - 6.84e-7 + 6.0e-5 (H2CO3) = 2.047316e-3
+    EXPECT_DOUBLE_EQ(m->alk_total, 2.0e-3);
+    EXPECT_FLOAT_EQ(m->spec_alk(2), 2.0f);
+    EXPECT_EQ(m->n_alk, 2);  // the absent species is skipped
+    EXPECT_NEAR(m->noncarb_alk, 6.84e-7, 1e-18);
+    EXPECT_NEAR(m->comp_total(2), 2.047316e-3, 1e-15);
+    EXPECT_TRUE(report.records.empty());  // no debug print unless asked
+
+    // A later iteration keeps the captured alkalinity and the list.
+    m->iter = 1;
+    m->spec_conc(4) = 8.0e-5;
+    model::ALKCOR(*m);
+    EXPECT_DOUBLE_EQ(m->alk_total, 2.0e-3);
+    EXPECT_NEAR(m->comp_total(2), 2.0e-3 - 1.2e-5 - 6.84e-7 + 8.0e-5, 1e-15);
+}
+
+TEST_F(AlkCase, DebugPrintListsTheEntriesAndTheSums) {
+    m->io.alk.assign(kAlk);
+    m->debug_select = 2;
+    model::ALKCOR(*m);
+    ASSERT_EQ(report.records.size(), 4u);
+    EXPECT_EQ(report.records[0], std::string("0") + "     " + "ALK ID " + " FACTOR" + "  " + "  IDX  " + "  " +
+                                     "  IDY  " + "  " + "     C    " + "  " + "     X    " + "  " + "  GAMMA   " +
+                                     "  " + "IALK ");
+    // OH- is species 5; the component table has only 2 positions, so IDX and X show nothing.
+    EXPECT_EQ(report.records[1], std::string("     3300020") + "   1.00" + "        0" + "  3300020" +
+                                     "   7.000E-07" + "   0.000E+00" + "    -0.03200" + "    5");
+    // H+ is species 1, and position 1 of the component table is H+ itself.
+    EXPECT_EQ(report.records[2], std::string("         330") + "  -1.00" + "      330" + "      330" +
+                                     "   1.600E-08" + "   1.600E-08" + "     0.00000" + "    1");
+    EXPECT_EQ(report.records[3], "     NONCRB=  6.8400E-07 CO3ALK =  1.2000E-05");
+}
+
+TEST_F(AlkCase, WithoutListedSpeciesTheTotalStillFollowsTheCarbonateSpecies) {
+    m->io.alk.assign("7770001  1.00\n      0\n");
+    model::ALKCOR(*m);
+    EXPECT_EQ(m->n_alk, 0);
+    EXPECT_EQ(m->noncarb_alk, 0.0);
+    EXPECT_NEAR(m->comp_total(2), 2.0e-3 - 1.2e-5 + 6.0e-5, 1e-15);
+}
+
+TEST_F(AlkCase, ListHoldsMoreThanThirtySpecies) {
+    // Forty non-carbonate species of 1.0e-6 mol/kg with factor 1: all forty count.
+    std::string alk;
+    for (int k = 1; k <= 40; ++k) {
+        const int i = 6 + k;
+        species(i, 4000000 + k, 0.0f, 0.0f, 1.0e-6);
+        alk += std::to_string(4000000 + k) + "  1.00\n";
+    }
+    m->n_type(2) = 44;
+    m->io.alk.assign(alk + "      0\n");
+    model::ALKCOR(*m);
+    EXPECT_EQ(m->n_alk, 40);
+    EXPECT_NEAR(m->noncarb_alk, 4.0e-5, 1e-17);
+    EXPECT_NEAR(m->comp_total(2), 2.0e-3 - 1.2e-5 - 4.0e-5 + 6.0e-5, 1e-15);
+}
+
+TEST_F(AlkCase, FallbacksToTheAlkalinityItself) {
+    m->io.alk.assign(kAlk);
+    struct Row {
+        const char* what;
+        double c_h2co3;
+        double c_oh;
+    };
+    const Row rows[] = {
+        {"H2CO3 beyond 1e37", 2.0e37, 7.0e-7},
+        {"total not positive", 6.0e-5, 5.0e-3},  // non-carbonate alkalinity above the given
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m->iter = 0;
+        m->comp_total(2) = 1.0e-3;
+        m->spec_conc(4) = r.c_h2co3;
+        m->spec_conc(5) = r.c_oh;
+        model::ALKCOR(*m);
+        EXPECT_DOUBLE_EQ(m->comp_total(2), 2.0e-3);
+    }
+}
+
+TEST_F(AlkCase, WithoutCarbonateComponentNothingChanges) {
+    m->comp_id(2) = 150;
+    m->io.alk.assign(kAlk);
+    model::ALKCOR(*m);
+    EXPECT_DOUBLE_EQ(m->comp_total(2), 1.0e-3);
+    EXPECT_EQ(m->n_alk, 0);
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The phase rule: elimination of fixed species before a pass, back-substitution after it,
+// dissolution and precipitation one change per pass, on small systems made by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/ops.h"
+#include "tests/model/report/model_builder.h"
+
+namespace {
+
+using testing_model::Comp;
+using testing_model::Fixture;
+using testing_model::Spec;
+
+std::vector<int> g_modes;  // screen modes asked for during a test
+void record_display(model::Model&, int mode) { g_modes.push_back(mode); }
+
+void attach(Fixture& f) {
+    g_modes.clear();
+    f.model().hooks.display = &record_display;
+    f.model().solids_flag = 1;  // no provisional listings unless a test asks for them
+}
+
+bool has_line(const std::vector<std::string>& out, const std::string& line) {
+    for (const std::string& r : out)
+        if (r == line) return true;
+    return false;
+}
+
+const char* const kOutCompHeader =
+    "0" " ID  " "  " "    NAME    " "  " " ANAL MOL" "  " " CALC MOL" "  " "LOG ACTVTY" "  "
+    "   GAMMA  " "  " " DIFF FXN";
+
+// Ca and CO3 with calcite and a less soluble aragonite as possible solids. At log
+// activities -3 and -4 calcite has SI = 8.48 - 7 = 1.48 (normalized 0.74), aragonite
+// SI = 8.0 - 7 = 1.0 (0.5).
+Fixture carbonate_problem(double ca_total, double co3_total) {
+    return Fixture({{150, ca_total, -3.0}, {140, co3_total, -4.0}},
+                   {{1, 150, "Ca+2", 1.0e-3, {{150, 1.0}}, -3.0},
+                    {1, 140, "CO3-2", 1.0e-4, {{140, 1.0}}, -4.0},
+                    {5, 5015001, "CALCITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.48},
+                    {5, 5015002, "ARAGONITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.0}});
+}
+
+TEST(PhaseRule, SupersaturatedSolidPrecipitatesAndIsEliminatedOnTheNextPass) {
+    // Chosen so that log a(Ca) = -3 solves the reduced problem:
+    // c(Ca) - c(CO3) = T(Ca) - T(CO3) with c(CO3) = 10^(-8.48 + 3).
+    const double c_co3 = std::pow(10.0, -5.48);
+    const double t_co3 = 1.0e-3;
+    const double t_ca = t_co3 + 1.0e-3 - c_co3;
+    Fixture f = carbonate_problem(t_ca, t_co3);
+    attach(f);
+    model::Model& m = f.model();
+    m.iter = 7;
+    common::Text<12> status;
+
+    // Pass 0: calcite is the most supersaturated per coefficient and precipitates.
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "precipitated");
+    EXPECT_EQ(m.n_type(4), 1);
+    EXPECT_EQ(m.n_type(5), 1);
+    EXPECT_EQ(m.spec_id(3), 5015001);
+    EXPECT_EQ(m.msg_solid, 3);
+    EXPECT_EQ(g_modes, std::vector<int>{15});
+    EXPECT_NEAR(m.spec_log_conc(3), 1.48, 1e-12);  // its saturation index
+    const std::vector<std::string> out = f.take();
+    ASSERT_EQ(out.size(), 3u);  // time stamp (two records), then the message
+    EXPECT_EQ(out[2], "0  ITERATIONS=   7:  SOLID CALCITE      PRECIPITATES");
+
+    // Next pass: calcite takes the place of CO3 (the last component).
+    model::SOLID(m);
+    EXPECT_EQ(m.error_no, 0);
+    EXPECT_EQ(m.stoich(2, 1), -1.0);  // CO3-2 = calcite - Ca+2
+    EXPECT_EQ(m.stoich_r4(2, 1), -1.0f);
+    EXPECT_NEAR(m.spec_logk(2), -8.48, 1e-12);
+    EXPECT_NEAR(m.comp_total(1), t_ca - t_co3, 1e-18);
+    EXPECT_EQ(m.stoich(1, 1), 1.0);  // Ca+2 itself is untouched
+
+    // The solved reduced problem.
+    m.comp_log_activity(1) = -3.0;
+    m.comp_activity(1) = 1.0e-3;
+    m.spec_conc(1) = 1.0e-3;
+    m.spec_log_conc(1) = -3.0;
+    m.spec_conc(2) = c_co3;
+    m.spec_log_conc(2) = -5.48;
+    model::SOLIDX(m, status, 1);
+    EXPECT_EQ(status.str(), "finished    ");
+    EXPECT_NEAR(m.spec_conc(3), t_co3 - c_co3, 1e-15);    // calcite formed
+    EXPECT_NEAR(m.comp_log_activity(2), -5.48, 1e-12);    // CO3 from calcite's mass action
+    EXPECT_NEAR(m.comp_activity(2), c_co3, 1e-15);
+    EXPECT_EQ(m.stoich(2, 1), 0.0);                       // tables restored exactly
+    EXPECT_EQ(m.stoich_r4(2, 1), 0.0f);
+    EXPECT_EQ(m.stoich(2, 2), 1.0);
+    EXPECT_NEAR(m.spec_logk(2), 0.0, 1e-12);
+    EXPECT_NEAR(m.comp_total(1), t_ca, 1e-18);
+    // Mass balance of both components over solution and solid.
+    EXPECT_NEAR(m.spec_conc(1) + m.spec_conc(3), t_ca, 1e-15);
+    EXPECT_NEAR(m.spec_conc(2) + m.spec_conc(3), t_co3, 1e-15);
+    // Aragonite is now undersaturated: 8.0 - 3 - 5.48.
+    EXPECT_NEAR(m.spec_log_conc(4), -0.48, 1e-12);
+}
+
+// CO3, Mg and Ca, each finite solid holding one of the last two: MGSOLID fixes Mg and
+// CASOLID fixes Ca. Amounts are binary fractions, so sums are exact.
+Fixture two_solids_problem() {
+    Fixture f({{140, 0.5, -1.0}, {160, 0.5, -1.0}, {150, 0.5, -1.0}},
+              {{1, 140, "CO3-2", 0.5, {{140, 1.0}}},
+               {1, 160, "Mg+2", 0.625, {{160, 1.0}}},
+               {1, 150, "Ca+2", 1.0, {{150, 1.0}}},
+               {4, 6016001, "MGSOLID", 0.125, {{160, 1.0}}, 0.0, 0.0, 1.0},
+               {4, 6015001, "CASOLID", 0.25, {{150, 1.0}}, 0.0, 0.0, 2.0}});
+    attach(f);
+    return f;
+}
+
+TEST(PhaseRule, FiniteSolidWithNegativeAmountDissolvesAndReturnsItsAmountOnce) {
+    Fixture f = two_solids_problem();
+    model::Model& m = f.model();
+    m.iter = 12;
+    model::SOLID(m);
+    ASSERT_EQ(m.error_no, 0);
+    // The solver leaves the dissolved species as set: Mg+2 0.625 against a total of 0.5
+    // (MGSOLID: 0.5 - 0.625 + 0.125 = 0, stays), Ca+2 1.0 against 0.5 (CASOLID:
+    // 0.5 - 1.0 + 0.25 = -0.25, dissolves).
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "dissolved   ");
+    EXPECT_EQ(m.spec_conc(4), 0.0);
+    EXPECT_EQ(m.spec_conc(5), -0.25);
+    EXPECT_EQ(m.n_type(4), 1);
+    EXPECT_EQ(m.n_type(5), 1);
+    EXPECT_EQ(m.msg_solid, 5);
+    EXPECT_EQ(g_modes, std::vector<int>{14});
+    EXPECT_EQ(f.take(), std::vector<std::string>{"0  ITERATIONS=  12:  SOLID CASOLID      DISSOLVES"});
+    // CASOLID's initial 0.25 went back to the Ca total; nothing else changed.
+    EXPECT_EQ(m.comp_total(1), 0.5);
+    EXPECT_EQ(m.comp_total(2), 0.5);
+    EXPECT_EQ(m.comp_total(3), 0.75);
+    EXPECT_EQ(m.solid_init_amount(5), 0.0);
+    EXPECT_EQ(m.solid_init_amount(4), 0.125);  // MGSOLID keeps its amount
+
+}
+
+// A solid given with an amount dissolves (returning the amount), precipitates again and
+// dissolves again: the second dissolution returns nothing.
+TEST(PhaseRule, RedissolvingSolidReturnsNothing) {
+    Fixture f({{140, 0.5, -1.0}, {150, 0.5, -1.0}},
+              {{1, 140, "CO3-2", 0.5, {{140, 1.0}}},
+               {1, 150, "Ca+2", 1.0, {{150, 1.0}}},
+               {4, 6015001, "CASOLID", 0.25, {{150, 1.0}}, 0.0, 0.0, 2.0}});
+    attach(f);
+    model::Model& m = f.model();
+    common::Text<12> status;
+    model::SOLID(m);
+    model::SOLIDX(m, status, 0);  // 0.5 - 1.0 + 0.25 = -0.25
+    ASSERT_EQ(status.str(), "dissolved   ");
+    EXPECT_EQ(m.comp_total(2), 0.75);
+    EXPECT_EQ(m.comp_log_activity(2), -2.0);  // fixed by the solid during the pass
+
+    m.spec_logk(3) = 5.0;  // SI 5 - 2 = 3: supersaturated
+    model::SOLID(m);
+    model::SOLIDX(m, status, 1);
+    ASSERT_EQ(status.str(), "precipitated");
+    ASSERT_EQ(m.n_type(4), 1);
+
+    model::SOLID(m);
+    ASSERT_EQ(m.error_no, 0);
+    m.spec_conc(2) = 1.0;  // Ca+2 above the total 0.75 again
+    model::SOLIDX(m, status, 2);
+    EXPECT_EQ(status.str(), "dissolved   ");
+    EXPECT_EQ(m.spec_conc(3), -0.25);
+    EXPECT_EQ(m.comp_total(2), 0.75);
+    EXPECT_EQ(m.comp_total(1), 0.5);
+    EXPECT_EQ(g_modes, (std::vector<int>{14, 15, 14}));
+}
+
+TEST(PhaseRule, FirstOfEqualNegativeSolidsDissolves) {
+    Fixture f = two_solids_problem();
+    model::Model& m = f.model();
+    m.spec_conc(2) = 0.875;  // MGSOLID 0.5 - 0.875 + 0.125 = -0.25, the same as CASOLID
+    model::SOLID(m);
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "dissolved   ");
+    const std::vector<std::string> out = f.take();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], "0  ITERATIONS=   0:  SOLID MGSOLID      DISSOLVES");
+    EXPECT_EQ(m.comp_total(2), 0.625);  // MGSOLID's 0.125 returned to Mg
+    EXPECT_EQ(m.comp_total(3), 0.5);
+    // MGSOLID traded places with CASOLID and is the first possible solid.
+    EXPECT_EQ(m.spec_id(5), 6016001);
+    EXPECT_EQ(m.spec_id(4), 6015001);
+    EXPECT_EQ(m.solid_init_amount(4), 0.25);
+    EXPECT_EQ(m.solid_init_amount(5), 0.0);
+}
+
+// Choice of the precipitating solid among possible solids at log a(Ca) = log a(CO3) = -1
+// and water at 0.
+TEST(PhaseRule, PrecipitatingSolidIsChosenByTheNormalizedIndex) {
+    struct Solid {
+        const char* name;
+        double logk;
+        std::vector<std::pair<int, double>> stoich;
+    };
+    const Solid a{"A", 3.0, {{150, 1.0}, {140, 1.0}}};       // SI 1.0, per coefficient 0.5
+    const Solid b{"B", 4.2, {{150, 2.0}, {140, 1.0}}};       // SI 1.2, per coefficient 0.4
+    const Solid a2{"A2", 3.0, {{150, 1.0}, {140, 1.0}}};     // same as A
+    const Solid c{"C", 1.9, {{150, 1.0}, {2, 6.0}}};         // SI 0.9, water not counted: 0.9
+    const Solid z{"Z", 2.0, {{150, 1.0}, {140, 1.0}}};       // SI 0 exactly
+    const Solid n{"N", 1.0, {{150, 1.0}, {140, 1.0}}};       // SI -1
+    const Solid w{"W", 0.45, {{2, 2.0}}};                    // water only: ranked by SI 0.45
+    struct Case {
+        std::vector<Solid> solids;
+        const char* chosen;  // nullptr: none
+    };
+    const Case cases[] = {{{a, b}, "A"},  {{b, a}, "A"},      {{a, b, c}, "C"}, {{a, a2}, "A2"},
+                          {{a2, a}, "A"}, {{z}, "Z"},         {{n}, nullptr},   {{b, w}, "W"},
+                          {{n, z}, "Z"}};
+    for (const Case& k : cases) {
+        std::vector<Spec> specs = {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+                                   {1, 140, "CO3-2", 0.1, {{140, 1.0}}},
+                                   {1, 2, "H2O", 0.0, {{2, 1.0}}}};
+        int id = 5000001;
+        for (const Solid& s : k.solids) specs.push_back({5, id++, s.name, 0.0, s.stoich, 0.0, 0.0, s.logk});
+        Fixture f({{150, 0.1, -1.0}, {140, 0.1, -1.0}, {2, 0.0, 0.0}}, specs);
+        attach(f);
+        common::Text<12> status;
+        model::SOLIDX(f.model(), status, 0);
+        const std::vector<std::string> out = f.take();
+        SCOPED_TRACE(k.chosen ? k.chosen : "none");
+        if (!k.chosen) {
+            EXPECT_EQ(status.str(), "finished    ");
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        EXPECT_EQ(status.str(), "precipitated");
+        ASSERT_EQ(out.size(), 3u);
+        common::Text<12> name(k.chosen);
+        EXPECT_EQ(out[2], "0  ITERATIONS=   0:  SOLID " + name.str() + " PRECIPITATES");
+        // It is now the last (here the only) finite solid, just after the dissolved species.
+        EXPECT_EQ(f.model().n_type(4), 1);
+        EXPECT_EQ(f.model().spec_name(4).str(), name.str());
+        EXPECT_EQ(f.model().msg_solid, 4);
+    }
+}
+
+TEST(PhaseRule, SaturationOfExcludedSpeciesAndTheConcentrationLimit) {
+    Fixture f({{150, 0.1, -1.0}},
+              {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+               {6, 6000001, "HIGH", 0.0, {{150, 1.0}}, 0.0, 0.0, 39.0},
+               {6, 6000002, "LOW", 0.0, {{150, 2.0}}, 0.0, 0.0, -1.0}});
+    attach(f);
+    model::Model& m = f.model();
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "finished    ");
+    EXPECT_EQ(m.spec_log_conc(2), 38.0);  // SI 39 - 1
+    EXPECT_EQ(m.spec_conc(2), 0.0);       // |SI| >= 38: no concentration
+    EXPECT_EQ(m.spec_log_conc(3), -3.0);
+    EXPECT_NEAR(m.spec_conc(3), 1.0e-3, 1e-18);
+    EXPECT_TRUE(f.take().empty());
+}
+
+// Whether a provisional listing (it opens with the component table) is written, by the
+// solids print option and the pass.
+TEST(PhaseRule, ProvisionalListingFollowsThePrintOption) {
+    struct Case {
+        int solids_flag;
+        int pass;
+        bool listing;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {2, 3, true}, {3, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.solids_flag * 10 + c.pass);
+        Fixture f = carbonate_problem(1.0e-3, 1.0e-3);
+        attach(f);
+        f.model().solids_flag = c.solids_flag;
+        f.model().output_level = 2;
+        common::Text<12> status;
+        model::SOLIDX(f.model(), status, c.pass);
+        EXPECT_EQ(status.str(), "precipitated");
+        const std::vector<std::string> out = f.take();
+        EXPECT_EQ(has_line(out, kOutCompHeader), c.listing);
+        EXPECT_EQ(out.back(), "0  ITERATIONS=   0:  SOLID CALCITE      PRECIPITATES");
+    }
+}
+
+TEST(PhaseRule, DebugPrintShowsZeroComponentColumnsBeyondTheComponents) {
+    Fixture f = carbonate_problem(1.0e-3, 1.0e-3);
+    attach(f);
+    f.model().debug_select = 4;
+    f.model().comp_resid(1) = 2.5e-9;
+    common::Text<12> status;
+    model::SOLIDX(f.model(), status, 0);
+    const std::vector<std::string> out = f.take();
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[0], "0DEBUG PRINT IN SUBROUTINE SOLIDX");
+    EXPECT_EQ(out[1], "0" " I " "  " "  IDX  " "  " "     X    " "  " "  IDY  " "  " "     C    " "  "
+                      "    GK    " "  " "    Y     ");
+    EXPECT_EQ(out[2], " " "  1" "  " "    150" "  " " 1.000E-03" "  " "    150" "  " " 1.000E-03" "  "
+                      "   0.0000" "  " "  2.50E-09");
+    EXPECT_EQ(out[4], " " "  3" "  " "      0" "  " " 0.000E+00" "  " "5015001" "  " " 3.020E+01" "  "
+                      "   8.4800" "  " "  0.00E+00");
+}
+
+TEST(PhaseRule, EliminationErrors) {
+    {  // a fixed species with no coefficient in any component
+        Fixture f({{150, 0.1, -1.0}, {140, 0.1, -1.0}},
+                  {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+                   {1, 140, "CO3-2", 0.1, {{140, 1.0}}},
+                   {3, 7000001, "EMPTY", 0.0, {}}});
+        model::SOLID(f.model());
+        EXPECT_EQ(f.model().error_no, 11);
+    }
+    {  // no unknown component would remain
+        Fixture f({{150, 0.1, -1.0}},
+                  {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+                   {4, 7000002, "LIME", 0.0, {{150, 1.0}}}});
+        model::SOLID(f.model());
+        EXPECT_EQ(f.model().error_no, 12);
+    }
+}
+
+// The pivot of a fixed species is moved into the last position first.
+TEST(PhaseRule, PivotComponentIsMovedIntoPlace) {
+    // Ca is the last component, but the fixed species (fixed CO3 activity) holds only CO3.
+    Fixture f({{140, 0.1, -2.0}, {150, 0.2, -1.0}},
+              {{1, 140, "CO3-2", 0.01, {{140, 1.0}}},
+               {1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+               {2, 1501400, "CaCO3", 0.05, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 3.0},
+               {3, 140, "CO3-2", 0.0, {{140, 1.0}}, 0.0, 0.0, 2.0}});
+    model::Model& m = f.model();
+    model::SOLID(m);
+    ASSERT_EQ(m.error_no, 0);
+    EXPECT_EQ(m.comp_id(2), 140);  // CO3 now in the fixed position
+    EXPECT_EQ(m.comp_id(1), 150);
+    // CaCO3: log K 3 - 1 * 2 / 1; its column of CO3 kept as it was.
+    EXPECT_NEAR(m.spec_logk(3), 1.0, 1e-12);
+    EXPECT_EQ(m.stoich(3, 1), 1.0);
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    // Fixed species amount: 0.1 - (0.01 + 0.05); CO3 activity 10^-2.
+    EXPECT_NEAR(m.spec_conc(4), 0.04, 1e-15);
+    EXPECT_NEAR(m.comp_log_activity(2), -2.0, 1e-12);
+    EXPECT_NEAR(m.spec_logk(3), 3.0, 1e-12);
+    EXPECT_NEAR(m.comp_total(2), 0.1, 1e-15);
+}
+
+}  // namespace

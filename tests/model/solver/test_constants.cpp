@@ -1,0 +1,245 @@
+// Problem preparation: temperature correction, water properties, unit conversion, fixed
+// activities, activity of water and the charge balance of the input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "model/ops.h"
+#include "fixture.h"
+
+namespace {
+
+using solver_test::blank_model;
+using solver_test::set_species;
+
+// One component with its species entry; the problem is allowed any imbalance.
+std::unique_ptr<model::Model> one_component(int id, float z, float gfw, double total, const char* units) {
+    auto m = blank_model();
+    m->n_comp = 1;
+    m->comp_id(1) = id;
+    m->comp_total(1) = total;
+    m->n_type(1) = 1;
+    set_species(*m, 1, id, "COMP", 0.0, z);
+    m->spec_gfw(1) = static_cast<float>(gfw);
+    m->conc_units.assign(units);
+    m->temp_c = 25.0;
+    m->imbal_flag = 1;
+    return m;
+}
+
+// The dielectric constant and density follow from the stored coefficients:
+// dl_coef = sqrt(8 eps 8.876e-9 R T), B = 50.29 sqrt(rho) / sqrt(eps T).
+double eps_of(const model::Model& m) {
+    return m.dl_coef * m.dl_coef / (8.0 * 8.876e-9 * 8.314 * m.temp_k);
+}
+double rho_of(const model::Model& m) {
+    const double r = m.dh_b * std::sqrt(eps_of(m) * m.temp_k) / 50.29;
+    return r * r;
+}
+
+TEST(Prep, WaterPropertiesAt25C) {
+    auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+    model::PREP(*m);
+    EXPECT_NEAR(m->temp_k, 298.16, 1e-12);
+    EXPECT_NEAR(rho_of(*m), 0.99684, 5e-6);
+    EXPECT_NEAR(eps_of(*m), 78.285, 5e-4);
+    EXPECT_NEAR(m->dh_a, 0.51084, 5e-6);
+    EXPECT_NEAR(m->dh_b, 0.32865, 5e-6);
+    EXPECT_NEAR(m->dl_coef, 0.117388, 5e-7);
+}
+
+TEST(Prep, DielectricConstantSwitchesFormulaAt100C) {
+    struct Case { double t; double eps; double tol; };
+    const Case cases[] = {
+        {25.0, 78.28534375, 1e-8},  // first formula, exactly
+        {99.99, 55.65, 0.01},       // first formula just below the switch
+        {100.0, 55.33, 0.01},       // second formula at T = 373.16
+    };
+    for (const Case& c : cases) {
+        auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+        m->temp_c = c.t;
+        model::PREP(*m);
+        EXPECT_NEAR(eps_of(*m), c.eps, c.tol) << "t = " << c.t;
+    }
+}
+
+TEST(Prep, VanTHoffCorrectsEverySpeciesBeyondTheComponents) {
+    auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+    m->temp_c = 35.0;
+    m->spec_logk(1) = 1.0;
+    m->spec_dh(1) = -5.0;  // a component as species is never corrected
+    m->n_type(2) = 1;
+    m->n_type(5) = 1;
+    set_species(*m, 2, 1501400, "COMPLEX", 2.0, 0.0f);
+    m->spec_dh(2) = -5.0;
+    set_species(*m, 3, 5015000, "SOLID", 2.0, 0.0f);
+    m->spec_dh(3) = 0.0;  // no enthalpy: reference value kept
+    model::PREP(*m);
+    // 2.0 + (-5.0) x 10 / (2.302585 x 0.00198719 x 308.16 x 298.16)
+    EXPECT_NEAR(m->spec_logk(2), 1.8811, 5e-5);
+    EXPECT_EQ(m->spec_logk(1), 1.0);
+    EXPECT_EQ(m->spec_logk(3), 2.0);
+}
+
+TEST(Prep, VanTHoffLeavesConstantsAt25C) {
+    auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+    m->n_type(2) = 1;
+    set_species(*m, 2, 1501400, "COMPLEX", 2.0, 0.0f);
+    m->spec_dh(2) = -12.0;
+    model::PREP(*m);
+    EXPECT_NEAR(m->spec_logk(2), 2.0, 1e-12);
+}
+
+// "(I7,1X,7(E10.3,1X))"
+std::string analyt_line(int id, double a1, double a2) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%7d %10.3E %10.3E %10.3E %10.3E %10.3E %10.3E %10.3E", id, a1, a2,
+                  0.0, 0.0, 0.0, 0.0, 0.0);
+    return buf;
+}
+
+TEST(Prep, AnalyticExpressionsWinUpToTheSecondBlankId) {
+    auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+    m->n_type(2) = 2;
+    m->n_type(4) = 1;
+    set_species(*m, 2, 1501400, "A", 2.0, 0.0f);
+    m->spec_dh(2) = -5.0;
+    set_species(*m, 3, 1501401, "B", 3.0, 0.0f);
+    set_species(*m, 4, 5015000, "S", 4.0, 0.0f);
+    m->io.analyt.assign(analyt_line(5015000, 1.0, 0.01) + "\n" + analyt_line(0, 0, 0) + "\n" +
+                        analyt_line(9999999, 5.0, 0.0) + "\n" + analyt_line(1501400, -1.0, 0.0) + "\n" +
+                        analyt_line(0, 0, 0) + "\n" + analyt_line(1501401, 7.0, 0.0) + "\n");
+    model::PREP(*m);
+    EXPECT_NEAR(m->spec_logk(4), 1.0 + 0.01 * 298.16, 1e-9);  // first section, a solid
+    EXPECT_NEAR(m->spec_logk(2), -1.0, 1e-12);                // second section replaces van 't Hoff
+    EXPECT_NEAR(m->spec_logk(3), 3.0, 1e-12);                 // after the second blank ID: not read
+    std::string_view line;
+    EXPECT_TRUE(m->io.analyt.next_line(line));  // rewound for the next problem
+    EXPECT_EQ(line.substr(0, 7), "5015000");
+}
+
+TEST(Prep, UnitCascade) {
+    struct Case {
+        const char* units; float z; float gfw; double total;
+        double expected_total; double expected_ppm; const char* expected_units;
+    };
+    const Case cases[] = {
+        // 2 meq/L of a divalent cation: 40.08 mg/L = 40.08 ppm = 1.0e-3 / (1 - 40.08e-6) mol/kg
+        {"MEQ/L", 2.0f, 40.08f, 2.0, 1.0e-3 / (1.0 - 40.08e-6), 40.08, "MOL  "},
+        // a neutral component is divided by 1: 60.08 mg/L
+        {"MEQ/L", 0.0f, 60.08f, 1.0, 1.0e-3 / (1.0 - 60.08e-6), 60.08, "MOL  "},
+        {"MG/L ", -1.0f, 35.453f, 35.453, 1.0e-3 / (1.0 - 35.453e-6), 35.453, "MOL  "},
+        {"PPM  ", 1.0f, 22.99f, 22.99, 1.0e-3 / (1.0 - 22.99e-6), 22.99, "MOL  "},
+        // without a formula weight the total stays as given
+        {"PPM  ", 1.0f, 0.0f, 5.0, 5.0, 5.0, "MOL  "},
+        // mol/kg: not converted, but the sum is still stored
+        {"MOL  ", 1.0f, 22.99f, 1.5e-3, 1.5e-3, 1.5e-3, "MOL  "},
+        {"MOLAL", 1.0f, 22.99f, 1.5e-3, 1.5e-3, 1.5e-3, "MOLAL"},
+    };
+    for (const Case& c : cases) {
+        auto m = one_component(150, c.z, c.gfw, c.total, c.units);
+        model::PREP(*m);
+        EXPECT_NEAR(m->comp_total(1), c.expected_total, 1e-7 * c.expected_total) << c.units << c.z;
+        EXPECT_NEAR(m->total_ppm, c.expected_ppm, 1e-5 * c.expected_ppm) << c.units << c.z;
+        EXPECT_EQ(m->conc_units.view(), std::string_view(c.expected_units)) << c.units;
+    }
+}
+
+TEST(Prep, ExcludedComponentsAreNotConvertedNorSummed) {
+    auto m = one_component(150, 2.0f, 40.08f, 40.08, "MG/L ");
+    m->n_comp = 2;
+    m->comp_id(2) = 811;  // a surface site
+    m->comp_total(2) = 1.0e-4;
+    m->n_type(1) = 2;
+    set_species(*m, 2, 811, "ADS1TYP1", 0.0, 0.0f);
+    m->spec_gfw(2) = 1.0f;
+    model::PREP(*m);
+    EXPECT_NEAR(m->total_ppm, 40.08, 1e-5);
+    EXPECT_EQ(m->comp_total(2), 1.0e-4);
+}
+
+// H+ fixed at log K 7.5 (type 3), water fixed (type 3).
+std::unique_ptr<model::Model> fixed_ph_problem(double h_guess, double na_total) {
+    auto m = blank_model();
+    m->temp_c = 25.0;
+    m->imbal_flag = 1;
+    m->conc_units.assign("MOL  ");
+    m->n_comp = 3;
+    m->comp_id(1) = 500;
+    m->comp_total(1) = na_total;
+    m->comp_id(2) = 330;
+    m->comp_log_activity(2) = h_guess;
+    m->comp_activity(2) = h_guess == 0.0 ? 0.0 : std::pow(10.0, h_guess);
+    m->comp_id(3) = 2;
+    m->n_type(1) = 1;
+    m->n_type(3) = 2;
+    set_species(*m, 1, 500, "NA+", 0.0, 1.0f);
+    set_species(*m, 2, 330, "H+", 7.5, 1.0f);
+    set_species(*m, 3, 2, "H2O", 0.0, 0.0f);
+    return m;
+}
+
+TEST(Prep, FixedComponentStartsAtItsFixedActivity) {
+    auto m = fixed_ph_problem(0.0, 0.1);
+    model::PREP(*m);
+    EXPECT_NEAR(m->comp_log_activity(2), -7.5, 1e-12);
+    EXPECT_NEAR(m->comp_activity(2), 3.16227766e-8, 1e-15);
+
+    auto g = fixed_ph_problem(-6.0, 0.1);
+    model::PREP(*g);
+    EXPECT_EQ(g->comp_log_activity(2), -6.0);  // a given guess is kept
+}
+
+TEST(Prep, WaterActivityFromTheDissolvedAmount) {
+    auto m = fixed_ph_problem(0.0, 0.1);
+    model::PREP(*m);
+    // M = 0.1 + 10^-7.5; activity 1 - 0.017 M
+    EXPECT_NEAR(std::pow(10.0, -m->spec_logk(3)), 0.9983, 1e-8);
+
+    auto c = fixed_ph_problem(0.0, 100.0);
+    model::PREP(*c);
+    // capped at 58.823: activity 1 - 0.999991 = 9.0e-6
+    EXPECT_NEAR(c->spec_logk(3), 5.045757, 1e-5);
+}
+
+// Na+ 1.0e-3 against Cl- 0.5e-3: 33 percent.
+std::unique_ptr<model::Model> imbalanced(int imbal_flag, fio::StringSink& out) {
+    auto m = blank_model();
+    m->temp_c = 25.0;
+    m->conc_units.assign("MOL  ");
+    m->imbal_flag = imbal_flag;
+    m->n_comp = 2;
+    m->comp_id(1) = 500;
+    m->comp_total(1) = 1.0e-3;
+    m->comp_id(2) = 180;
+    m->comp_total(2) = 0.5e-3;
+    m->n_type(1) = 2;
+    set_species(*m, 1, 500, "NA+", 0.0, 1.0f);
+    set_species(*m, 2, 180, "CL-", 0.0, -1.0f);
+    m->io.output = &out;
+    return m;
+}
+
+TEST(Prep, ChargeBalanceIsPrintedAndStopsTheProblemAbove30Percent) {
+    fio::StringSink out;
+    auto m = imbalanced(0, out);
+    model::PREP(*m);
+    ASSERT_EQ(out.records.size(), 4u);
+    EXPECT_EQ(out.records[0], "");
+    EXPECT_EQ(out.records[1], "0     Charge Balance: UNSPECIATED");
+    EXPECT_EQ(out.records[2], "0       Sum of CATIONS=  1.000E-03 Sum of ANIONS =  5.000E-04");
+    EXPECT_EQ(out.records[3],
+              "0       PERCENT DIFFERENCE =  3.333E+01  (ANIONS - CATIONS)/(ANIONS + CATIONS)");
+    EXPECT_NEAR(m->is_estimate, 7.5e-4, 1e-18);
+    EXPECT_EQ(m->error_no, 8);
+
+    fio::StringSink out1;
+    auto allowed = imbalanced(1, out1);
+    model::PREP(*allowed);
+    EXPECT_EQ(allowed->error_no, 0);
+    EXPECT_EQ(out1.records.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The Newton-Raphson iteration: incidence lists, the update, convergence on small
+// problems with closed-form or independently computed solutions, and its errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/clock.h"
+#include "model/ops.h"
+#include "fixture.h"
+
+namespace {
+
+using solver_test::blank_model;
+using solver_test::set_coef;
+using solver_test::set_species;
+
+int display6_calls = 0;
+std::string calls;  // operations called from SOLVE, in order
+void count_display(model::Model&, int mode) {
+    if (mode == 6) {
+        ++display6_calls;
+        calls += "D ";
+    }
+}
+
+}  // namespace
+
+// Recording stand-ins of the operations of other groups that SOLVE calls.
+namespace model {
+void ALKCOR(Model&) { calls += "ALK "; }
+void ADSSETUP(Model&) { calls += "SET "; }
+void ADSCHRG(Model&) { calls += "CHG "; }
+void ADSDIFF(Model&) { calls += "DIF "; }
+void ADSJACOB(Model&) { calls += "JAC "; }
+// A ligand species takes a fixed share of the first component's total.
+void COMPOSIT(Model& m, int i, double& log_c) {
+    calls += "LIG" + std::to_string(i) + " ";
+    log_c = std::log10(0.25 * m.comp_total(1));
+}
+}  // namespace model
+
+namespace {
+
+// Carbonate at pH 8 fixed: H+ is a fixed species exchanged into the last component
+// position, its activity folded into the log K of the complexes
+// (HCO3-: 10.33 - 8, H2CO3: 16.68 - 16).
+std::unique_ptr<model::Model> carbonate_at_ph8(double total, double guess) {
+    auto m = blank_model();
+    m->n_comp = 2;
+    m->comp_id(1) = 140;
+    m->comp_total(1) = total;
+    m->comp_activity(1) = guess;
+    m->comp_log_activity(1) = std::log10(guess);
+    m->comp_id(2) = 330;
+    m->comp_activity(2) = 1.0e-8;
+    m->comp_log_activity(2) = -8.0;
+    m->n_type(1) = 1;
+    m->n_type(2) = 2;
+    m->n_type(3) = 1;
+    set_species(*m, 1, 140, "CO3-2", 0.0, -2.0f);
+    set_coef(*m, 1, 1, 1.0);
+    set_species(*m, 2, 1403301, "HCO3-", 2.33, -1.0f);
+    set_coef(*m, 2, 1, 1.0);
+    set_coef(*m, 2, 2, 1.0);
+    set_species(*m, 3, 1403302, "H2CO3 AQ", 0.68, 0.0f);
+    set_coef(*m, 3, 1, 1.0);
+    set_coef(*m, 3, 2, 2.0);
+    set_species(*m, 4, 330, "H+", 8.0, 1.0f);
+    set_coef(*m, 4, 2, 1.0);
+    m->is_flag = 1;  // fixed ionic strength 0: no coefficients
+    m->max_iter = 40;
+    model::POINTER(*m);
+    return m;
+}
+
+// Acetic acid: H+ and Ac- unknown, with OH- and HAc.
+std::unique_ptr<model::Model> acetic_acid(double t_h, double t_ac) {
+    auto m = blank_model();
+    m->n_comp = 2;
+    m->comp_id(1) = 330;
+    m->comp_total(1) = t_h;
+    m->comp_activity(1) = 1.0e-4;
+    m->comp_log_activity(1) = -4.0;
+    m->comp_id(2) = 100;
+    m->comp_total(2) = t_ac;
+    m->comp_activity(2) = t_ac;
+    m->comp_log_activity(2) = std::log10(t_ac);
+    m->n_type(1) = 2;
+    m->n_type(2) = 2;
+    set_species(*m, 1, 330, "H+", 0.0, 1.0f);
+    set_coef(*m, 1, 1, 1.0);
+    set_species(*m, 2, 100, "AC-", 0.0, -1.0f);
+    set_coef(*m, 2, 2, 1.0);
+    set_species(*m, 3, 3300020, "OH-", -14.0, -1.0f);
+    set_coef(*m, 3, 1, -1.0);
+    set_species(*m, 4, 3301000, "HAC", 4.76, 0.0f);
+    set_coef(*m, 4, 1, 1.0);
+    set_coef(*m, 4, 2, 1.0);
+    m->is_flag = 1;
+    model::POINTER(*m);
+    return m;
+}
+
+// Every unknown component's mass balance closes within the solver's own tolerance.
+void expect_mass_balance(const model::Model& m) {
+    for (int j = 1; j <= m.n_unknown; ++j) {
+        double sum = 0.0, scale = std::fabs(m.comp_total(j));
+        for (int i = 1; i <= m.n_diss(); ++i) {
+            sum += m.stoich(i, j) * m.spec_conc(i);
+            scale = std::max(scale, std::fabs(m.stoich(i, j) * m.spec_conc(i)));
+        }
+        EXPECT_LE(std::fabs(sum - m.comp_total(j)), 1.0e-4 * scale) << "component " << j;
+    }
+}
+
+TEST(Pointer, ListsOnlyUnknownComponentsAndRealCoefficients) {
+    auto m = carbonate_at_ph8(1.0e-3, 1.0e-3);
+    set_coef(*m, 1, 1, 1.0);
+    m->stoich(3, 1) = 0.5e-8;  // below the threshold
+    model::POINTER(*m);
+    EXPECT_EQ(m->n_unknown, 1);
+    EXPECT_EQ(m->spec_ncomp(2), 1);  // H+ (the fixed position) is not listed
+    EXPECT_EQ(m->spec_comp_list(2, 1), 1);
+    EXPECT_EQ(m->spec_ncomp(3), 0);
+    ASSERT_EQ(m->comp_nspec(1), 2);
+    EXPECT_EQ(m->comp_spec_list(1, 1), 1);
+    EXPECT_EQ(m->comp_spec_list(1, 2), 2);
+}
+
+TEST(Newx, StepsAndTheirSafeguards) {
+    struct Case { double x, step, new_x, new_log; };
+    const Case cases[] = {
+        {1.0e-3, 0.9e-3, 1.0e-4, -4.0},  // ordinary step
+        {1.0e-3, 3.0e-3, 1.0e-4, -4.0},  // negative: one tenth of the old activity
+        {1.0e-3, 1.0e-3, 0.0, 0.0},      // zero: log activity 0, error 10 next iteration
+    };
+    for (const Case& c : cases) {
+        auto m = blank_model();
+        m->hooks.display = count_display;
+        display6_calls = 0;
+        m->n_unknown = 1;
+        m->comp_activity(1) = c.x;
+        m->comp_resid(1) = c.step;
+        m->comp_log_activity(1) = 7.0;
+        model::NEWX(*m);
+        EXPECT_NEAR(m->comp_activity(1), c.new_x, 1e-15) << c.step;
+        EXPECT_NEAR(m->comp_log_activity(1), c.new_log, 1e-9) << c.step;
+        EXPECT_EQ(display6_calls, 1);
+    }
+}
+
+TEST(Solve, CarbonateAtFixedPhAgainstTheClosedForm) {
+    const double total = 1.0e-3;
+    auto m = carbonate_at_ph8(total, 1.0e-4);
+    fio::StringSink out;
+    m->io.output = &out;
+    common::FixedClock clock({2026, 3, 4, 10, 20, 30, 40});
+    m->io.clock = &clock;
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    const double co3 = total / (1.0 + std::pow(10.0, 2.33) + std::pow(10.0, 0.68));
+    EXPECT_NEAR(m->spec_conc(1), co3, 1e-6 * co3);
+    EXPECT_NEAR(m->spec_conc(2), co3 * std::pow(10.0, 2.33), 1e-6 * co3 * 213.8);
+    EXPECT_NEAR(m->spec_conc(3), co3 * std::pow(10.0, 0.68), 1e-6 * co3 * 4.8);
+    EXPECT_NEAR(m->comp_activity(2), 1.0e-8, 0.0);  // the fixed position is not touched
+    expect_mass_balance(*m);
+
+    // PART 3 banner, time stamp, header, then one line per iteration out of balance
+    ASSERT_GE(out.records.size(), 10u);
+    EXPECT_EQ(out.records[0], "1");
+    EXPECT_EQ(out.records[3],
+              " ______________________________ PART 3 of OUTPUT FILE ___________________________");
+    EXPECT_NE(out.records[4].find("PC CORVANE"), std::string::npos);
+    EXPECT_EQ(out.records[7], " PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE:");
+    EXPECT_EQ(out.records[8],
+              "0     ITER      NAME       TOTAL MOL    DIFF FXN   LOG ACTVTY    RESIDUAL");
+    // iteration 0 with the guess 1.0e-4: CO3-2 1.0e-4, HCO3- 2.138e-2, H2CO3 4.786e-4, so
+    // Y = 2.1958e-2 - 1.0e-3 and the tolerance 1.0e-4 x 2.138e-2
+    EXPECT_EQ(out.records[9], "       0   CO3-2           1.000E-03   2.096E-02    -4.00000    2.096E-02");
+}
+
+TEST(Solve, AceticAcidAgainstBisection) {
+    const double t = 1.0e-3;
+    auto m = acetic_acid(t, t);
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    // h + K h Ac - Kw / h = T(H) with Ac = T(Ac) / (1 + K h), solved by bisection in log h
+    const double K = std::pow(10.0, 4.76), Kw = 1.0e-14;
+    double lo = -10.0, hi = -1.0;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi), h = std::pow(10.0, mid);
+        const double f = h + K * h * t / (1.0 + K * h) - Kw / h - t;
+        (f > 0.0 ? hi : lo) = mid;
+    }
+    const double h = std::pow(10.0, 0.5 * (lo + hi));
+    EXPECT_NEAR(m->comp_activity(1), h, 1e-6 * h);
+    EXPECT_NEAR(m->comp_activity(2), t / (1.0 + K * h), 1e-6 * t);
+    expect_mass_balance(*m);
+    EXPECT_GE(m->iter, 3);
+}
+
+TEST(Solve, ComputedIonicStrengthIsConsistentAtConvergence) {
+    auto m = carbonate_at_ph8(5.0e-2, 1.0e-3);
+    m->is_flag = 0;
+    m->dh_a = 0.5108;
+    m->dh_b = 0.3287;
+    model::KCSAVE(*m);
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    EXPECT_EQ(m->is_flag, 0);  // released again if it was frozen
+    expect_mass_balance(*m);
+    const double I = 0.5 * (4.0 * m->spec_conc(1) + m->spec_conc(2));
+    const double s = std::sqrt(I);
+    const double davies = s / (1.0 + s) - 0.24 * I;
+    EXPECT_NEAR(m->ionic_strength, I, 1e-4 * I);
+    EXPECT_NEAR(m->spec_log_gamma(1), -0.5108 * 4.0 * davies, 1e-5);
+    EXPECT_NEAR(m->spec_log_gamma(3), 0.1 * I, 1e-6);
+    for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(m->spec_logk(i), m->kc_base(i) - m->spec_log_gamma(i));
+}
+
+TEST(Solve, AnExactGuessStillTakesThreeSteps) {
+    const double total = 1.0e-3;
+    const double co3 = total / (1.0 + std::pow(10.0, 2.33) + std::pow(10.0, 0.68));
+    auto m = carbonate_at_ph8(total, co3);
+    model::SOLVE(*m);
+    EXPECT_EQ(m->error_no, 0);
+    EXPECT_EQ(m->iter, 3);
+}
+
+TEST(Solve, ErrorsOfTheIteration) {
+    auto none = carbonate_at_ph8(1.0e-3, 1.0e-3);
+    none->n_type(3) = 2;  // every component fixed
+    none->n_type(1) = 0;
+    model::SOLVE(*none);
+    EXPECT_EQ(none->error_no, 12);
+
+    auto zero = carbonate_at_ph8(1.0e-3, 1.0e-3);
+    zero->comp_activity(1) = 0.0;
+    model::SOLVE(*zero);
+    EXPECT_EQ(zero->error_no, 10);
+    EXPECT_EQ(zero->iter, 0);
+
+    fio::StringSink out;
+    auto slow = acetic_acid(1.0e-3, 1.0e-3);
+    slow->comp_activity(1) = 1.0e-10;  // far from the solution
+    slow->comp_log_activity(1) = -10.0;
+    slow->io.output = &out;
+    slow->max_iter = 2;
+    model::SOLVE(*slow);
+    EXPECT_EQ(slow->error_no, 13);
+    EXPECT_EQ(slow->iter, 3);
+    // the line of the third iteration (numbered 2) is written before the error
+    EXPECT_EQ(out.records.back().substr(0, 9), "       2 ");
+}
+
+TEST(Solve, TheLineNamesTheLargestExcessOverTheTolerance) {
+    // component 1: Y = 0.6 against a tolerance of about 1.0; component 2: Y = 0.1 against 1.1e-4
+    auto m = blank_model();
+    fio::StringSink out;
+    m->io.output = &out;
+    m->n_comp = 2;
+    m->n_type(1) = 2;
+    const double total[] = {1.0e4, 1.0}, guess[] = {1.0e4 + 0.6, 1.1};
+    for (int j = 1; j <= 2; ++j) {
+        m->comp_id(j) = 100 + j;
+        m->comp_total(j) = total[j - 1];
+        m->comp_activity(j) = guess[j - 1];
+        m->comp_log_activity(j) = std::log10(guess[j - 1]);
+        set_species(*m, j, 100 + j, j == 1 ? "FIRST" : "SECOND", 0.0, 0.0f);
+        set_coef(*m, j, j, 1.0);
+    }
+    m->is_flag = 1;
+    m->max_iter = 0;
+    model::POINTER(*m);
+    model::SOLVE(*m);
+    EXPECT_EQ(m->error_no, 13);
+    EXPECT_EQ(out.records.back().substr(0, 23), "       0   SECOND      ");
+}
+
+TEST(Solve, ScaleOfTheConvergenceTest) {
+    // after the first test (max_iter 0 stops there): tolerance 1.0e-4 x scale; with the
+    // guess 1.0e-4 the largest term is HCO3- at 10^-1.67
+    struct Case { int ads_class; double solid; int psid_comp; double total; double tol; };
+    const Case cases[] = {
+        {0, 0.0, 0, 1.0e-3, 1.0e-4 * std::pow(10.0, -1.67)},
+        {3, 1.0, 1, 1.0e-3, 1.0e-7},   // d-plane component: the species are not consulted
+        {3, 1.0, 1, 0.0, 1.0e-14},     // and a zero total gets the floor 1.0e-10
+        {3, 0.0, 1, 1.0e-3, 1.0e-4 * std::pow(10.0, -1.67)},  // slot not in use
+        {2, 1.0, 1, 1.0e-3, 1.0e-4 * std::pow(10.0, -1.67)},  // not a triple layer
+    };
+    for (const Case& c : cases) {
+        auto m = carbonate_at_ph8(c.total, 1.0e-4);
+        m->ads_class = c.ads_class;
+        m->surf_solid(2) = c.solid;
+        m->surf_psid_comp(2) = c.psid_comp;
+        m->max_iter = 0;
+        model::SOLVE(*m);
+        EXPECT_EQ(m->error_no, 13);
+        EXPECT_NEAR(m->resid_tol(1), c.tol, 1e-9 * c.tol) << c.ads_class << " " << c.total;
+    }
+}
+
+TEST(Solve, OrderOfTheCallsInAnIteration) {
+    auto m = carbonate_at_ph8(1.0e-3, 1.0e-4);
+    m->hooks.display = count_display;
+    m->ads_class = 3;
+    m->carb_flag = 1;
+    m->max_iter = 1;
+    calls.clear();
+    model::SOLVE(*m);
+    EXPECT_EQ(m->error_no, 13);
+    EXPECT_EQ(calls, "SET ALK CHG DIF JAC D ALK CHG DIF JAC ");
+    EXPECT_EQ(m->entry_count, 1);
+
+    // a later pass of the same problem: no alkalinity correction, no diffuse layer for class 2
+    m->error_no = 0;
+    m->ads_class = 2;
+    m->max_iter = 2;
+    calls.clear();
+    model::SOLVE(*m);
+    EXPECT_EQ(m->entry_count, 2);
+    EXPECT_EQ(calls, "SET CHG JAC ");
+}
+
+TEST(Solve, LigandSpeciesTakeTheirConcentrationFromTheLigandOperation) {
+    auto m = carbonate_at_ph8(1.0e-3, 1.0e-4);
+    m->n_type(2) = 3;  // H2CO3 becomes a ligand species 1450001 (mass-balance row only)
+    m->n_type(3) = 1;
+    set_species(*m, 5, 330, "H+", 8.0, 1.0f);
+    set_coef(*m, 5, 2, 1.0);
+    set_species(*m, 4, 1450001, "LIGAND", 0.0, 0.0f);
+    m->stoich(4, 1) = 1.0;
+    model::POINTER(*m);
+    calls.clear();
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    EXPECT_NE(calls.find("LIG4"), std::string::npos);
+    EXPECT_NEAR(m->spec_conc(4), 0.25e-3, 1e-15);
+    // the rest of the total is shared by CO3-2, HCO3- and H2CO3
+    const double co3 = 0.75e-3 / (1.0 + std::pow(10.0, 2.33) + std::pow(10.0, 0.68));
+    EXPECT_NEAR(m->spec_conc(1), co3, 1e-6 * co3);
+}
+
+TEST(Solve, FrozenIonicStrengthIsReleasedBeforeReturning) {
+    auto m = acetic_acid(1.0e-3, 1.0e-3);
+    m->comp_activity(1) = 1.0e-12;  // a poor start: many steps
+    m->comp_log_activity(1) = -12.0;
+    m->is_flag = 0;
+    m->dh_a = 0.5108;
+    m->dh_b = 0.3287;
+    model::KCSAVE(*m);
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    EXPECT_GT(m->iter, 13);
+    EXPECT_EQ(m->is_flag, 0);
+    EXPECT_EQ(m->is_frozen, 'n');
+    expect_mass_balance(*m);
+}
+
+TEST(Solve, LogConcentrationsStopAtMinus100) {
+    auto m = carbonate_at_ph8(1.0e-3, 1.0e-3);
+    m->spec_logk(3) = -200.0;
+    model::SOLVE(*m);
+    ASSERT_EQ(m->error_no, 0);
+    EXPECT_EQ(m->spec_log_conc(3), -100.0);
+    EXPECT_EQ(m->spec_conc(3), 1.0e-100);
+}
+
+}  // namespace
