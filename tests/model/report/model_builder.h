@@ -20,7 +20,7 @@ struct Comp {
     double resid = 0.0;
 };
 
-struct Spec {
+struct SpeciesRow {
     int type;
     int id;
     const char* name;
@@ -48,7 +48,7 @@ struct Parts {
 struct Fixture {
     std::unique_ptr<Parts> p = std::make_unique<Parts>();
 
-    Fixture(const std::vector<Comp>& comps, const std::vector<Spec>& specs) {
+    Fixture(const std::vector<Comp>& comps, const std::vector<SpeciesRow>& specs) {
         model::Model& r = p->m;
         r.tiny = 1.0e-30;
         r.tiny_r4 = 1.0e-30f;
@@ -66,7 +66,7 @@ struct Fixture {
         }
         int i = 0;
         for (int t = 1; t <= 6; ++t) {
-            for (const Spec& s : specs) {
+            for (const SpeciesRow& s : specs) {
                 if (s.type != t) continue;
                 ++i;
                 ++r.n_type(t);

@@ -12,13 +12,13 @@ namespace {
 
 using testing_model::Comp;
 using testing_model::Fixture;
-using testing_model::Spec;
+using testing_model::SpeciesRow;
 
 // Ca: 6e-4 dissolved, 2e-4 sorbed, 2e-4 in a finite solid; Cl: 1e-3 dissolved. H+ at
 // pH 7.25 and the electron at pe 4.5 when asked for.
 Fixture import_problem(int option, bool with_h, bool with_e) {
     std::vector<Comp> comps = {{150, 1.0e-3, -3.3}, {180, 1.0e-3, -3.0}};
-    std::vector<Spec> specs = {{1, 150, "Ca+2", 6.0e-4, {{150, 1.0}}},
+    std::vector<SpeciesRow> specs = {{1, 150, "Ca+2", 6.0e-4, {{150, 1.0}}},
                                {1, 180, "Cl-", 1.0e-3, {{180, 1.0}}},
                                {2, 8111500, "SOCa+", 2.0e-4, {{150, 1.0}}},
                                {4, 5015001, "CASOLID", 2.0e-4, {{150, 1.0}}}};

@@ -12,7 +12,7 @@ namespace {
 
 using testing_model::Comp;
 using testing_model::Fixture;
-using testing_model::Spec;
+using testing_model::SpeciesRow;
 using Lines = std::vector<std::string>;
 
 const std::string kRule = " " + std::string(77, '-');
@@ -171,7 +171,7 @@ TEST(TypeHeadings, EveryTypeInPart2AndInTheFinalAndProvisionalListings) {
 TEST(OutputLevels, AbbreviatedAndIntermediateLevelsSuppressTheirSections) {
     struct Case {
         int level;
-        bool guess, all, comp, spec, dist;
+        bool guess, all, comp, species, dist;
     };
     const Case cases[] = {{0, true, true, true, true, true},
                           {1, true, false, true, true, true},
@@ -188,7 +188,7 @@ TEST(OutputLevels, AbbreviatedAndIntermediateLevelsSuppressTheirSections) {
         model::OUTCOMP(m);
         EXPECT_EQ(!f.take().empty(), c.comp);
         model::OUTSPEC(m, 'y');
-        EXPECT_EQ(!f.take().empty(), c.spec);
+        EXPECT_EQ(!f.take().empty(), c.species);
         model::OUTDIST(m, 'y');
         EXPECT_EQ(!f.take().empty(), c.dist);
         // Without a listing the finite solid keeps its negative amount.

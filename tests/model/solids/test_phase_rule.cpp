@@ -13,7 +13,7 @@ namespace {
 
 using testing_model::Comp;
 using testing_model::Fixture;
-using testing_model::Spec;
+using testing_model::SpeciesRow;
 
 std::vector<int> g_modes;  // screen modes asked for during a test
 void record_display(model::Model&, int mode) { g_modes.push_back(mode); }
@@ -220,7 +220,7 @@ TEST(PhaseRule, PrecipitatingSolidIsChosenByTheNormalizedIndex) {
                           {{a2, a}, "A"}, {{z}, "Z"},         {{n}, nullptr},   {{b, w}, "W"},
                           {{n, z}, "Z"}};
     for (const Case& k : cases) {
-        std::vector<Spec> specs = {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
+        std::vector<SpeciesRow> specs = {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
                                    {1, 140, "CO3-2", 0.1, {{140, 1.0}}},
                                    {1, 2, "H2O", 0.0, {{2, 1.0}}}};
         int id = 5000001;
