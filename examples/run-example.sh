@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
-# Builds the suite and runs it on the shipped database in a fresh working directory
-# (./run): the database is packed with packdb, unpacked again with unpackdb (fixed-point
-# fields), and the unpacked text is packed and unpacked once more, which must reproduce it.
+# Builds the suite and runs corvane on the river-water example (examples/RIVER.DAT) with
+# the shipped database, in a fresh working directory ./run. CORIN.DAT is present there,
+# so corvane asks no question; its report is ./run/COROUT.OUT.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)" >/dev/null
 run="$here/run"
-rm -rf "$run" && mkdir -p "$run/pack" "$run/repack"
-cp "$here/database/THERMO.DBS" "$here/database/TYPE6.DBS" "$run/pack/"
-(cd "$run/pack" && "$here/build/dbtools/packdb")
-mkdir -p "$run/unpack" && cp "$run/pack/"*.UNF "$run/unpack/"
-(cd "$run/unpack" && "$here/build/dbtools/unpackdb")
-cp "$run/unpack/"*.DBS "$run/repack/"
-(cd "$run/repack" && "$here/build/dbtools/packdb" && mkdir -p again && mv ./*.UNF again/)
-(cd "$run/repack/again" && "$here/build/dbtools/unpackdb")
-cmp "$run/unpack/THERMO.DBS" "$run/repack/again/THERMO.DBS"
-cmp "$run/unpack/TYPE6.DBS" "$run/repack/again/TYPE6.DBS"
-echo "Database packed and unpacked in $run: $(grep -c . "$run/unpack/THERMO.DBS") lines of THERMO.DBS, unpacked text reproduced."
+rm -rf "$run" && mkdir -p "$run"
+for f in THERMO.UNF TYPE6.UNF COMP.DBS COMPLIG.DBS ALK.DBS ANALYT.DBS ERROR.DBS; do
+  cp "$here/build/db/$f" "$run/"
+done
+cp "$here/examples/RIVER.DAT" "$run/CORIN.DAT"
+(cd "$run" && "$here/build/model/driver/corvane" </dev/null >/dev/null)
+echo "corvane ran examples/RIVER.DAT; the report is $run/COROUT.OUT:"
+tr -d '\r' <"$run/COROUT.OUT" | grep -E 'EQUILIBRIUM (IONIC|pH)|Calcite|Gypsum'

@@ -67,7 +67,8 @@ bool open_database(Model& m, const DbFile& db) {
 
 }  // namespace
 
-int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock) {
+int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
+            const std::function<void(const Model&)>& after_report) {
     auto owner = std::make_unique<Model>();
     Model& m = *owner;
     common::ScreenSink screen(console);
@@ -92,6 +93,7 @@ int CORVANE(const std::filesystem::path& dir, common::Console& console, common::
 
     DISPLAY(m, 1);
     if (m.stop_flag == 'Y') return 0;
+    m.after_report = after_report;
     MAIND(m);
     const bool written = m.report_file.close();
     m.io.import_file.close();

@@ -74,6 +74,7 @@ void MAIND(Model& m) {
         OUTSPEC(m, m.final_flag);
         OUTDIST(m, m.final_flag);
         IAP(m, "both ");
+        if (m.after_report) m.after_report(m);
         if (m.sweep_kind > 0) m.new_problem = 'n';
     }
 }

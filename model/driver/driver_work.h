@@ -1,6 +1,8 @@
 // Working state of the driver operations, kept in the model state between their calls.
 #pragma once
 
+#include <functional>
+
 #include "common/files.h"
 #include "common/fio.h"
 #include "model/capacities.h"
@@ -18,6 +20,8 @@ struct DriverWork {
     Array1<double, MAXSPEC> saved_logk{};  // log K of the dissolved species before the first pass
     int swept_id = 0;                      // ID of the swept component
     common::Text<10> swept_kind;           // "ACTIVITY  ", "TOTAL CONC" or blanks
+    // Observer of each converged problem after its report (tests, embedding); may be empty.
+    std::function<void(const struct Model&)> after_report;
 
     // Files named in the start-up dialogue.
     common::Text<12> problem_name;         // problem file as the user named it
