@@ -51,8 +51,9 @@ std::string read_text(const std::string& path) {
     return s;
 }
 
-Result run_problem(const std::string& problem, const std::map<int, double>& totals) {
-    Result r;
+Run run_file(const std::string& problem, const std::map<int, double>& totals,
+             const std::string& import_name) {
+    Run run;
     const fs::path dir = fs::temp_directory_path() /
                          ("corvane_run_" + std::string(::testing::UnitTest::GetInstance()
                                                            ->current_test_info()->name()));
@@ -63,15 +64,19 @@ Result run_problem(const std::string& problem, const std::map<int, double>& tota
 
     common::ScriptedConsole console;
     common::FixedClock clock({2026, 12, 22, 10, 0, 0, 0});
-    r.status = model::CORVANE(dir, console, clock, [&](const model::Model& m) {
+    run.status = model::CORVANE(dir, console, clock, [&](const model::Model& m) {
+        Result r;
         r.ionic_strength = m.ionic_strength;
         r.iterations = m.iter;
         r.error_count = m.error_count;
         const int n_diss = m.n_diss();
+        for (int j = 1; j <= m.n_comp; ++j) r.comp_log_activity[m.comp_id(j)] = m.comp_log_activity(j);
         for (int i = 1; i <= n_diss; ++i) {
             if (r.log_activity.count(m.spec_id(i))) continue;  // first entry of an ID
             r.log_activity[m.spec_id(i)] = m.spec_log_conc(i) + m.spec_log_gamma(i);
             r.molality[m.spec_id(i)] = m.spec_conc(i);
+            for (int j = 1; j <= m.n_comp; ++j)
+                if (m.stoich(i, j) != 0.0) r.coef[m.spec_id(i)][m.comp_id(j)] = m.stoich(i, j);
         }
         const int s6 = m.first_of_type(6);
         for (int i = s6; i < s6 + m.n_type(6); ++i) r.excluded_log[m.spec_id(i)] = m.spec_log_conc(i);
@@ -86,12 +91,35 @@ Result run_problem(const std::string& problem, const std::map<int, double>& tota
             for (int i = s4; i < s4 + m.n_type(4); ++i) sum += m.stoich(i, j) * m.spec_conc(i);
             r.balance_error[id] = std::fabs(sum - total) / total;
         }
+        run.reports.push_back(std::move(r));
     });
-    r.report = read_text((dir / "COROUT.OUT").string());
-    r.report.erase(std::remove(r.report.begin(), r.report.end(), '\r'), r.report.end());
-    r.si = parse_si(r.report);
+    run.report = read_text((dir / "COROUT.OUT").string());
+    run.report.erase(std::remove(run.report.begin(), run.report.end(), '\r'), run.report.end());
+    if (!import_name.empty()) run.import_file = read_text((dir / import_name).string());
+    const std::map<int, double> si = parse_si(run.report);
+    for (Result& r : run.reports) r.si = si;  // the listing of the last report
     fs::remove_all(dir);
+    return run;
+}
+
+Result run_problem(const std::string& problem, const std::map<int, double>& totals) {
+    Run run = run_file(problem, totals);
+    Result r = run.reports.empty() ? Result() : run.reports.back();
+    r.status = run.status;
+    r.report = run.report;
     return r;
+}
+
+double Result::sorbed_fraction(int comp_id) const {
+    double sorbed = 0.0, all = 0.0;
+    for (const auto& [id, conc] : molality) {
+        auto it = coef.find(id);
+        if (it == coef.end() || !it->second.count(comp_id)) continue;
+        const double amount = it->second.at(comp_id) * conc;
+        all += amount;
+        if (id >= 8110000 && id <= 8599999) sorbed += amount;
+    }
+    return all > 0.0 ? sorbed / all : 0.0;
 }
 
 }  // namespace integration
