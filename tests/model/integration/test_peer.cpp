@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,40 @@ TEST(Alkalinity, RiverFromAlkalinityMatchesRiverFromTotalCarbonate) {
     for (const Value& v : kRiver.log_activity)
         EXPECT_NEAR(from_alk.log_activity.at(v.id), from_total.log_activity.at(v.id), kLogTolerance)
             << v.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Improved initial guesses on the acid mine water (pe fixed, Fe+2 and Fe+3 apart) save
+// Newton iterations against the same problem with refinement switched off.
+TEST(InitialGuesses, CutTheIterationsOfTheMineWater) {
+    if (!integration::database_available()) GTEST_SKIP() << "installation database not built";
+    const std::string refined = integration::read_text(std::string(EXAMPLES_DIR) + "/MINEWATR.DAT");
+    std::string kept = refined;
+    // Component lines: the refine flag in column 28 becomes "n".
+    std::size_t at = 0;
+    int changed = 0;
+    while ((at = kept.find("\n    ", at)) != std::string::npos) {
+        const std::size_t flag = at + 1 + 27;
+        if (flag < kept.size() && kept[flag] == 'y') {
+            kept[flag] = 'n';
+            ++changed;
+        }
+        ++at;
+    }
+    ASSERT_EQ(changed, 11);
+    const Result with_guess = integration::run_problem(refined, {});
+    const Result without = integration::run_problem(kept, {});
+    ASSERT_EQ(with_guess.status, 0);
+    ASSERT_EQ(without.status, 0);
+    std::printf("Newton iterations, acid mine water: %d with improved guesses, %d without\n",
+                with_guess.iterations, without.iterations);
+    EXPECT_LT(with_guess.iterations, without.iterations);
+    for (const auto& [id, la] : with_guess.log_activity) {
+        if (la > -30.0) EXPECT_NEAR(without.log_activity.at(id), la, 1e-4) << id;
+    }
 }
 
 }  // namespace
