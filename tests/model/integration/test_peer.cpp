@@ -174,7 +174,7 @@ TEST(InitialGuesses, CutTheIterationsOfTheMineWater) {
                 with_guess.iterations, without.iterations);
     EXPECT_LT(with_guess.iterations, without.iterations);
     for (const auto& [id, la] : with_guess.log_activity) {
-        if (la > -30.0) EXPECT_NEAR(without.log_activity.at(id), la, 1e-4) << id;
+        if (la > -30.0) { EXPECT_NEAR(without.log_activity.at(id), la, 1e-4) << id; }
     }
 }
 
