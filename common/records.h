@@ -121,4 +121,46 @@ struct ErrorHeader {
 RecordStatus read_error_header(fio::LineSource& src, ErrorHeader& rec, fio::FieldError* error);
 RecordStatus read_error_line(fio::LineSource& src, Text<78>& line);
 
+// A text database file of one record kind, read once into memory and parsed once: the
+// records (with the status their reading gave) are handed out in order from the start,
+// and rewind() starts again, exactly as reading the file itself record by record would.
+template <class Rec>
+class RecordFile {
+public:
+    using Read = RecordStatus (*)(fio::LineSource&, Rec&, fio::FieldError*);
+    explicit RecordFile(Read read) : read_(read) {}
+
+    // Takes the file's content and parses all its records.
+    void assign(std::string content) {
+        fio::LineBuffer lines(std::move(content));
+        recs_.clear();
+        pos_ = 0;
+        for (;;) {
+            Entry e;
+            e.status = read_(lines, e.rec, nullptr);
+            if (e.status == RecordStatus::end_of_file) break;
+            recs_.push_back(e);
+        }
+    }
+    // The next record and its status; end_of_file after the last.
+    RecordStatus next(Rec& rec) {
+        if (pos_ >= recs_.size()) return RecordStatus::end_of_file;
+        const Entry& e = recs_[pos_++];
+        rec = e.rec;
+        return e.status;
+    }
+    void rewind() { pos_ = 0; }
+    std::size_t position() const { return pos_; }  // records handed out since the start
+    std::size_t size() const { return recs_.size(); }
+
+private:
+    struct Entry {
+        Rec rec{};
+        RecordStatus status = RecordStatus::ok;
+    };
+    Read read_;
+    std::vector<Entry> recs_;
+    std::size_t pos_ = 0;
+};
+
 }  // namespace common

@@ -190,8 +190,9 @@ struct TextFields {
     common::Text<12> import_file;       // name of the spreadsheet import file
 };
 
-// Open files and devices of the run. Database files are read into memory at start-up and
-// rewound by position; the report and the import file are record sinks ended by CR LF.
+// Open files and devices of the run. Database files are read into memory (and the text
+// ones parsed) once at start-up, and rewound by position; the report and the import file
+// are record sinks ended by CR LF.
 struct Io {
     std::filesystem::path dir;          // working directory of the run
     common::Console* console = nullptr; // screen and keyboard
@@ -202,10 +203,10 @@ struct Io {
     fio::LineSource* problem = nullptr; // problem file (unit 1)
     common::UnformattedFile thermo;     // THERMO.UNF
     common::UnformattedFile type6;      // TYPE6.UNF
-    fio::LineBuffer comp;               // COMP.DBS
-    fio::LineBuffer alk;                // ALK.DBS
-    fio::LineBuffer complig;            // COMPLIG.DBS
-    fio::LineBuffer analyt;             // ANALYT.DBS
+    common::RecordFile<common::ComponentRecord> comp{common::read_component};    // COMP.DBS
+    common::RecordFile<common::AlkalinityRecord> alk{common::read_alkalinity};   // ALK.DBS
+    common::RecordFile<common::ThermoRecord> complig{common::read_thermo_text};  // COMPLIG.DBS
+    common::RecordFile<common::AnalyticRecord> analyt{common::read_analytic};    // ANALYT.DBS
     fio::LineBuffer errors;             // ERROR.DBS
     common::OutputFile import_file;     // the import file itself, opened by problem input
     bool pause_on_error = true;         // hold the error screen for a person watching

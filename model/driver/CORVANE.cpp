@@ -30,12 +30,13 @@ constexpr DbFile kDatabase[] = {
     {"ALK.DBS", DbForm::text},           {"COMPLIG.DBS", DbForm::text}, {"ANALYT.DBS", DbForm::text},
     {"ERROR.DBS", DbForm::text}};
 
-fio::LineBuffer* text_file(Model& m, std::string_view name) {
-    if (name == "COMP.DBS") return &m.io.comp;
-    if (name == "ALK.DBS") return &m.io.alk;
-    if (name == "COMPLIG.DBS") return &m.io.complig;
-    if (name == "ANALYT.DBS") return &m.io.analyt;
-    return &m.io.errors;
+// Hands a text database file's content to its in-memory form.
+void assign_text_file(Model& m, std::string_view name, std::string content) {
+    if (name == "COMP.DBS") m.io.comp.assign(std::move(content));
+    else if (name == "ALK.DBS") m.io.alk.assign(std::move(content));
+    else if (name == "COMPLIG.DBS") m.io.complig.assign(std::move(content));
+    else if (name == "ANALYT.DBS") m.io.analyt.assign(std::move(content));
+    else m.io.errors.assign(std::move(content));
 }
 
 // Checks and reads one database file; false (message on the screen) when it cannot be used.
@@ -61,7 +62,7 @@ bool open_database(Model& m, const DbFile& db) {
         fio::write(screen, unreadable, common::Text<12>(db.name));
         return false;
     }
-    text_file(m, db.name)->assign(std::move(content));
+    assign_text_file(m, db.name, std::move(content));
     return true;
 }
 

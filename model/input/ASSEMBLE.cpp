@@ -49,7 +49,7 @@ bool insert_water(Model& m) {
 bool find_component(Model& m, int id, common::ComponentRecord& rec) {
     m.io.comp.rewind();
     for (int n = 0; n < kCompSearchLines; ++n) {
-        const common::RecordStatus st = common::read_component(m.io.comp, rec, nullptr);
+        const common::RecordStatus st = m.io.comp.next(rec);
         if (st == common::RecordStatus::end_of_file) return false;
         if (st == common::RecordStatus::ok && rec.id == id) return true;
     }
@@ -140,7 +140,7 @@ bool ligand_file(Model& m) {
     int appended = 0;
     common::ThermoRecord rec;
     for (;;) {
-        const common::RecordStatus st = common::read_thermo_text(m.io.complig, rec, nullptr);
+        const common::RecordStatus st = m.io.complig.next(rec);
         if (st == common::RecordStatus::end_of_file || rec.id == 0) break;
         if (st != common::RecordStatus::ok || !has_components(m, rec)) continue;
         int i = 0;

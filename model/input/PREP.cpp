@@ -37,25 +37,21 @@ void temperature_correction(Model& m) {
 
 // Reads ANALYT.DBS from its start to its second line with ID 0 (or its end) and rewinds it.
 void analytic_logk(Model& m) {
-    static const fio::Format& rec = fio::layout("(I7,1X,7(E10.3,1X))");
-    const double T = m.temp_k;
-    fio::LineBuffer& file = m.io.analyt;
+    auto& file = m.io.analyt;
     file.rewind();
     int zero_ids = 0;
+    common::AnalyticRecord rec;
     for (;;) {
-        int id = 0;
-        double a[7] = {};
-        const fio::ReadStatus st = fio::read(file, rec, id, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
-        if (st == fio::ReadStatus::end_of_file) break;
-        if (st != fio::ReadStatus::ok) continue;  // an unreadable line is passed over
-        if (id == 0) {
+        const common::RecordStatus st = file.next(rec);
+        if (st == common::RecordStatus::end_of_file) break;
+        if (st != common::RecordStatus::ok) continue;  // an unreadable line is passed over
+        if (rec.id == 0) {
             if (++zero_ids == 2) break;
             continue;
         }
-        const int i = IADY(m, id);
+        const int i = IADY(m, rec.id);
         if (i == 0) continue;
-        m.spec_logk(i) = a[0] + a[1] * T + a[2] / T + a[3] * std::log10(T) + a[4] * T * T +
-                         a[5] / (T * T) + a[6] / std::sqrt(T);
+        m.spec_logk(i) = rec.logk(m.temp_k);
     }
     file.rewind();
 }

@@ -35,10 +35,10 @@ struct AnalyticTable {
 
 // Reads the first section of ANALYT.DBS (up to its first ID-0 line) and rewinds the file.
 void load_first_section(Model& m, AnalyticTable& t) {
-    fio::LineBuffer& f = m.io.analyt;
+    auto& f = m.io.analyt;
     f.rewind();
     common::AnalyticRecord r;
-    while (common::read_analytic(f, r, nullptr) == common::RecordStatus::ok && r.id != 0) {
+    while (f.next(r) == common::RecordStatus::ok && r.id != 0) {
         if (t.n >= ANALYT_CAP) break;
         t.rec[static_cast<std::size_t>(t.n++)] = r;
     }

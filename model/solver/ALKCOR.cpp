@@ -21,11 +21,11 @@ constexpr double HUGE_VALUE = 1.0e37;  // a concentration this large is not trus
 
 // Rebuilds the non-carbonate list from ALK.DBS: the species that the problem holds.
 void build_list(Model& m) {
-    fio::LineBuffer& f = m.io.alk;
+    auto& f = m.io.alk;
     f.rewind();
     m.n_alk = 0;
     common::AlkalinityRecord r;
-    while (common::read_alkalinity(f, r, nullptr) == common::RecordStatus::ok && r.id != 0) {
+    while (f.next(r) == common::RecordStatus::ok && r.id != 0) {
         const int i = IADY(m, r.id);
         if (i == 0) continue;
         if (m.n_alk >= MAXALK) break;  // only a file listing species twice can come here

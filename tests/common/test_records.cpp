@@ -148,3 +148,26 @@ TEST(OtherRecords, ComponentAlkalinityAnalyticAndErrorText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parsed text file hands out the same records and statuses as reading the lines, and
+// starts again after a rewind.
+TEST(RecordFile, ParsedOnceReadInOrderAndRewound) {
+    common::RecordFile<common::AlkalinityRecord> f(common::read_alkalinity);
+    f.assign("3300020  1.00\n33x0021  1.00\n3301400  2.00\n      0\n");
+    common::AlkalinityRecord r;
+    ASSERT_EQ(f.next(r), common::RecordStatus::ok);
+    EXPECT_EQ(r.id, 3300020);
+    EXPECT_EQ(f.next(r), common::RecordStatus::bad_field);
+    ASSERT_EQ(f.next(r), common::RecordStatus::ok);
+    EXPECT_DOUBLE_EQ(r.factor, 2.0);
+    ASSERT_EQ(f.next(r), common::RecordStatus::ok);
+    EXPECT_EQ(r.id, 0);
+    EXPECT_EQ(f.next(r), common::RecordStatus::end_of_file);
+    f.rewind();
+    ASSERT_EQ(f.next(r), common::RecordStatus::ok);
+    EXPECT_EQ(r.id, 3300020);
+}
+
+}  // namespace

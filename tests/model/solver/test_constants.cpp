@@ -115,9 +115,9 @@ TEST(Prep, AnalyticExpressionsWinUpToTheSecondBlankId) {
     EXPECT_NEAR(m->spec_logk(4), 1.0 + 0.01 * 298.16, 1e-9);  // first section, a solid
     EXPECT_NEAR(m->spec_logk(2), -1.0, 1e-12);                // second section replaces van 't Hoff
     EXPECT_NEAR(m->spec_logk(3), 3.0, 1e-12);                 // after the second blank ID: not read
-    std::string_view line;
-    EXPECT_TRUE(m->io.analyt.next_line(line));  // rewound for the next problem
-    EXPECT_EQ(line.substr(0, 7), "5015000");
+    common::AnalyticRecord first;
+    ASSERT_EQ(m->io.analyt.next(first), common::RecordStatus::ok);  // rewound for the next problem
+    EXPECT_EQ(first.id, 5015000);
 }
 
 TEST(Prep, UnitCascade) {
