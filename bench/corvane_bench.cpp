@@ -3,7 +3,8 @@
 //
 //   corvane_bench [samples] [database folder]
 //
-// Prints the problems per second of each variant. The database folder defaults to the
+// Prints the start-up time and the problems per second of each variant (the abbreviated
+// report shows what the full report costs). The database folder defaults to the
 // build's packed installation database.
 #include <chrono>
 #include <cmath>
@@ -46,7 +47,9 @@ const Component kComponents[] = {
     {100, 1e-7, 2e-6}, {492, 1e-6, 1e-3},
 };
 
-std::string problem_file(int samples, bool solids) {
+enum class Variant { no_solids, all_solids, abbreviated };
+
+std::string problem_file(int samples, Variant v) {
     Lcg rng;
     std::string out;
     char line[96];
@@ -58,7 +61,9 @@ std::string problem_file(int samples, bool solids) {
         out += "15 components, fixed pH, extended Debye-Hueckel\n";
         std::snprintf(line, sizeof line, "%5.2f MOLAL  0.000  0.00000E+00\n", t);
         out += line;
-        out += solids ? "0 0 1 1 2 0 0 0 0 0 0 0 0 \n" : "0 0 1 0 2 0 0 0 0 0 0 0 0 \n";
+        out += v == Variant::all_solids    ? "0 0 1 1 2 0 0 0 0 0 0 0 0 \n"
+               : v == Variant::abbreviated ? "0 0 1 0 2 0 0 0 0 2 0 0 0 \n"
+                                           : "0 0 1 0 2 0 0 0 0 0 0 0 0 \n";
         out += "0   0   0\n";
         std::snprintf(line, sizeof line, "%7d %10.3E %7.2f y\n", 330, 0.0, -ph);
         out += line;
@@ -75,20 +80,19 @@ std::string problem_file(int samples, bool solids) {
     return out;
 }
 
-double run(const fs::path& db, int samples, bool solids, int& status) {
+double run(const fs::path& db, int samples, Variant v, int& status) {
     const fs::path dir = fs::temp_directory_path() / "corvane_bench";
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "ALK.DBS",
                           "ANALYT.DBS", "ERROR.DBS"})
         fs::copy_file(db / f, dir / f);
-    std::ofstream(dir / "CORIN.DAT", std::ios::binary) << problem_file(samples, solids);
+    std::ofstream(dir / "CORIN.DAT", std::ios::binary) << problem_file(samples, v);
     common::ScriptedConsole console;
     common::SystemClock clock;
     const auto t0 = std::chrono::steady_clock::now();
     status = model::CORVANE(dir, console, clock);
     const auto t1 = std::chrono::steady_clock::now();
-    std::printf("  report: %ju bytes\n", static_cast<std::uintmax_t>(fs::file_size(dir / "COROUT.OUT")));
     fs::remove_all(dir);
     return std::chrono::duration<double>(t1 - t0).count();
 }
@@ -98,11 +102,19 @@ double run(const fs::path& db, int samples, bool solids, int& status) {
 int main(int argc, char** argv) {
     const int samples = argc > 1 ? std::atoi(argv[1]) : 1000;
     const fs::path db = argc > 2 ? fs::path(argv[2]) : fs::path(DATABASE_DIR);
-    for (bool solids : {false, true}) {
-        int status = 0;
-        const double s = run(db, samples, solids, status);
-        std::printf("%d samples, %s: %.3f s, %.0f problems/s (exit status %d)\n", samples,
-                    solids ? "all solids allowed" : "no solids", s, samples / s, status);
+    int status = 0;
+    const double startup = run(db, 1, Variant::no_solids, status);
+    std::printf("start-up with one sample (database files read and parsed): %.4f s\n", startup);
+    const struct {
+        Variant v;
+        const char* name;
+    } variants[] = {{Variant::no_solids, "full report, no solids"},
+                    {Variant::all_solids, "full report, all solids allowed"},
+                    {Variant::abbreviated, "abbreviated report, no solids"}};
+    for (const auto& x : variants) {
+        const double s = run(db, samples, x.v, status);
+        std::printf("%d samples, %s: %.3f s, %.0f problems/s (exit status %d)\n", samples, x.name,
+                    s, samples / s, status);
     }
     return 0;
 }

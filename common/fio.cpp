@@ -267,6 +267,121 @@ std::string_view justify(char* out, int w, bool negative, std::string_view body)
     return {out, static_cast<std::size_t>(w)};
 }
 
+
+// Exactly rounded decimal digits of non-negative finite values, as std::to_chars gives
+// them, with a fast path: the value is scaled by an exact power of ten in one rounded
+// operation and rounded to an integer, which is the correctly rounded result unless the
+// scaled value lies within its own rounding error of a half; those few values, and all
+// that are too large or too small for the fast path, go to std::to_chars.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kFastLimit = 4503599627370496.0;  // 2^52: below it a double has a fraction bit
+
+// Rounds `scaled` (an inexact image of the exact product) to an integer when the result is
+// certain.
+bool certain_round(double scaled, unsigned long long& r) {
+    if (!(scaled < kFastLimit)) return false;
+    const double fl = std::floor(scaled);
+    const double frac = scaled - fl;
+    if (std::fabs(frac - 0.5) <= scaled * 4.5e-16 + 1e-300) return false;
+    r = static_cast<unsigned long long>(fl) + (frac > 0.5 ? 1u : 0u);
+    return true;
+}
+
+// Decimal digits of r into out (no terminator); returns the count.
+std::size_t put_digits(char* out, unsigned long long r) {
+    char tmp[24];
+    std::size_t n = 0;
+    do {
+        tmp[n++] = static_cast<char>('0' + r % 10);
+        r /= 10;
+    } while (r != 0);
+    for (std::size_t i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+    return n;
+}
+
+}  // namespace
+
+namespace detail {
+
+// `a` with `places` decimals: "<int>.<places digits>" (no point when places = 0).
+std::size_t fixed_text(char* out, std::size_t cap, double a, int places) {
+    unsigned long long r;
+    if (places >= 0 && places <= 22 && certain_round(a * kPow10[places], r)) {
+        char dig[24];
+        std::size_t n = put_digits(dig, r);
+        const std::size_t p = static_cast<std::size_t>(places);
+        std::size_t len = 0;
+        if (n <= p) {  // integer part 0
+            out[len++] = '0';
+            if (p > 0) out[len++] = '.';
+            std::memset(out + len, '0', p - n);
+            len += p - n;
+            std::memcpy(out + len, dig, n);
+            return len + n;
+        }
+        std::memcpy(out, dig, n - p);
+        len = n - p;
+        if (p > 0) {
+            out[len++] = '.';
+            std::memcpy(out + len, dig + n - p, p);
+            len += p;
+        }
+        return len;
+    }
+    auto res = std::to_chars(out, out + cap, a, std::chars_format::fixed, places);
+    return res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - out) : 0;
+}
+
+// `a` > 0 to `nsig` significant digits: the digits and the decimal exponent e10 of the
+// first one (a = d1.d2d3... * 10^e10). Returns the digit count, 0 when it cannot.
+std::size_t scientific_digits(char* out, std::size_t cap, double a, int nsig, int& e10) {
+    if (nsig >= 1 && nsig <= 15) {
+        int e2 = 0;
+        std::frexp(a, &e2);
+        int e = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int shift = nsig - 1 - e;  // scale by 10^shift
+            double scaled;
+            if (shift >= 0 && shift <= 22) scaled = a * kPow10[shift];
+            else if (shift < 0 && shift >= -22) scaled = a / kPow10[-shift];
+            else break;
+            unsigned long long r;
+            if (!certain_round(scaled, r)) break;
+            const unsigned long long lo = static_cast<unsigned long long>(kPow10[nsig - 1]);
+            const unsigned long long hi = static_cast<unsigned long long>(kPow10[nsig]);
+            if (r < lo) {  // the estimate of the exponent was one too high
+                --e;
+                continue;
+            }
+            if (r > hi || (r == hi && scaled >= static_cast<double>(hi))) {  // one too low
+                ++e;
+                continue;
+            }
+            if (r == hi) {  // rounded up to the next power of ten
+                r = lo;
+                ++e;
+            }
+            e10 = e;
+            return put_digits(out, r);
+        }
+    }
+    char tmp[kNumBuf];
+    auto res = std::to_chars(tmp, tmp + sizeof tmp, a, std::chars_format::scientific, nsig - 1);
+    if (res.ec != std::errc()) return 0;
+    const char* epos = static_cast<const char*>(std::memchr(tmp, 'e', static_cast<std::size_t>(res.ptr - tmp)));
+    std::size_t nd = 0;
+    for (const char* q = tmp; q < epos && nd < cap; ++q)
+        if (*q != '.') out[nd++] = *q;
+    std::from_chars(epos + (epos[1] == '+' ? 2 : 1), res.ptr, e10);
+    return nd;
+}
+
+}  // namespace detail
+
+namespace {
+
 std::string_view edit_nonfinite(char* out, int w, double v) {
     if (std::isnan(v)) return justify(out, w, false, "NaN");
     bool neg = v < 0;
@@ -289,9 +404,8 @@ std::string_view edit_f(char* out, int w, int d, int k, double v) {
     int places = d;
     if (k > 0) places = d + k;
     else if (k < 0) a *= std::pow(10.0, k);
-    auto r = std::to_chars(tmp, tmp + sizeof tmp - 2, a, std::chars_format::fixed, places);
-    if (r.ec != std::errc()) return stars(out, w);
-    std::size_t len = static_cast<std::size_t>(r.ptr - tmp);
+    std::size_t len = detail::fixed_text(tmp, sizeof tmp - 2, a, places);
+    if (len == 0) return stars(out, w);
     if (k > 0) {
         // Move the decimal point k places to the right: digits of a * 10^k, d decimals.
         char* dot = static_cast<char*>(std::memchr(tmp, '.', len));
@@ -320,53 +434,52 @@ std::string_view edit_e(char* out, int w, int d, int k, char letter, double v) {
     const bool neg = std::signbit(v);
     const double a = std::fabs(v);
     const int nsig = k > 0 ? d + 1 : d + k;  // significant digits
-    if (nsig <= 0 || k > d + 1) return stars(out, w);
-    std::string digits;
+    if (nsig <= 0 || k > d + 1 || nsig > 300) return stars(out, w);
+    char digits[kNumBuf];
+    std::size_t nd = 0;
     int e10 = 0;  // value = d1.d2d3... * 10^e10
     if (a == 0.0) {
-        digits.assign(static_cast<std::size_t>(nsig), '0');
+        nd = static_cast<std::size_t>(nsig);
+        std::memset(digits, '0', nd);
     } else {
-        char tmp[kNumBuf];
-        auto r = std::to_chars(tmp, tmp + sizeof tmp, a, std::chars_format::scientific, nsig - 1);
-        if (r.ec != std::errc()) return stars(out, w);
-        std::string_view s(tmp, static_cast<std::size_t>(r.ptr - tmp));
-        std::size_t epos = s.find('e');
-        for (std::size_t i = 0; i < epos; ++i)
-            if (s[i] != '.') digits.push_back(s[i]);
-        std::from_chars(s.data() + epos + (s[epos + 1] == '+' ? 2 : 1), s.data() + s.size(), e10);
+        nd = detail::scientific_digits(digits, sizeof digits, a, nsig, e10);
+        if (nd == 0) return stars(out, w);
     }
-    std::string body;
+    char body[kNumBuf + 16];
+    std::size_t nb = 0;
     int exponent;
     if (k > 0) {
-        body.append(digits, 0, static_cast<std::size_t>(k));
-        body.push_back('.');
-        body.append(digits, static_cast<std::size_t>(k), std::string::npos);
+        const std::size_t kk = static_cast<std::size_t>(k);
+        std::memcpy(body, digits, kk);
+        body[kk] = '.';
+        std::memcpy(body + kk + 1, digits + kk, nd - kk);
+        nb = nd + 1;
         exponent = e10 - k + 1;
     } else {
-        body = "0.";
-        body.append(static_cast<std::size_t>(-k), '0');
-        body += digits;
+        body[nb++] = '0';
+        body[nb++] = '.';
+        std::memset(body + nb, '0', static_cast<std::size_t>(-k));
+        nb += static_cast<std::size_t>(-k);
+        std::memcpy(body + nb, digits, nd);
+        nb += nd;
         exponent = e10 + 1 - k;
     }
     if (a == 0.0) exponent = 0;
     const int ae = std::abs(exponent);
-    char ex[8];
     if (ae <= 99) {
-        ex[0] = letter;
-        ex[1] = exponent < 0 ? '-' : '+';
-        ex[2] = static_cast<char>('0' + ae / 10);
-        ex[3] = static_cast<char>('0' + ae % 10);
-        body.append(ex, 4);
+        body[nb++] = letter;
+        body[nb++] = exponent < 0 ? '-' : '+';
+        body[nb++] = static_cast<char>('0' + ae / 10);
+        body[nb++] = static_cast<char>('0' + ae % 10);
     } else if (ae <= 999) {
-        ex[0] = exponent < 0 ? '-' : '+';
-        ex[1] = static_cast<char>('0' + ae / 100);
-        ex[2] = static_cast<char>('0' + ae / 10 % 10);
-        ex[3] = static_cast<char>('0' + ae % 10);
-        body.append(ex, 4);
+        body[nb++] = exponent < 0 ? '-' : '+';
+        body[nb++] = static_cast<char>('0' + ae / 100);
+        body[nb++] = static_cast<char>('0' + ae / 10 % 10);
+        body[nb++] = static_cast<char>('0' + ae % 10);
     } else {
         return stars(out, w);
     }
-    std::string_view bv(body);
+    std::string_view bv(body, nb);
     if (bv.size() + (neg ? 1 : 0) > static_cast<std::size_t>(w) && k <= 0) bv.remove_prefix(1);
     return justify(out, w, neg, bv);
 }
@@ -415,12 +528,35 @@ std::string StringSink::joined(std::string_view sep) const {
 
 // ---------------------------------------------------------------- Writer
 
-Writer::Writer(RecordSink& sink, const Format& format) : sink_(sink), f_(format) {
-    rec_.reserve(128);
+namespace {
+
+// Record buffers of the statements in progress on this thread, kept with their capacity
+// so that a statement allocates nothing once the program has warmed up.
+struct RecordPool {
+    std::vector<std::unique_ptr<std::string>> buffers;
+    std::size_t in_use = 0;
+};
+thread_local RecordPool record_pool;
+
+std::string& take_record_buffer() {
+    RecordPool& p = record_pool;
+    if (p.in_use == p.buffers.size()) {
+        p.buffers.push_back(std::make_unique<std::string>());
+        p.buffers.back()->reserve(256);
+    }
+    std::string& b = *p.buffers[p.in_use++];
+    b.clear();
+    return b;
 }
+
+}  // namespace
+
+Writer::Writer(RecordSink& sink, const Format& format)
+    : sink_(sink), f_(format), rec_(take_record_buffer()) {}
 
 Writer::~Writer() {
     if (!ended_) end();
+    --record_pool.in_use;
 }
 
 void Writer::run_controls(bool stop_at_end) {
@@ -466,9 +602,13 @@ void Writer::emit() {
 }
 
 void Writer::put_at(std::string_view text) {
-    if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
-    if (pos_ + text.size() > rec_.size()) rec_.resize(pos_ + text.size());
-    std::memcpy(&rec_[pos_], text.data(), text.size());
+    if (pos_ >= rec_.size()) {  // at or beyond the end: the usual case
+        if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
+        rec_.append(text.data(), text.size());
+    } else {  // moved back by T or TL: overwrite
+        if (pos_ + text.size() > rec_.size()) rec_.resize(pos_ + text.size());
+        std::memcpy(&rec_[pos_], text.data(), text.size());
+    }
     pos_ += text.size();
 }
 

@@ -107,7 +107,7 @@ private:
     std::size_t pos_ = 0;  // 0-based column of the next character
     int scale_ = 0;
     bool ended_ = false;
-    std::string rec_;
+    std::string& rec_;  // the record being built (a reused buffer)
 };
 
 // Writes one statement with all its items: write(sink, layout("(...)"), a, b, c).
@@ -241,6 +241,17 @@ ReadStatus read_line(std::string_view line, const Format& f, Args&... args) {
 // value ends at a blank, comma, slash or the end of the line). False when the first value
 // is missing or is not a number.
 bool read_list_number(std::string_view line, double& value);
+
+// Decimal conversion of non-negative finite values, exactly rounded as std::to_chars with a
+// precision rounds (exposed for tests).
+namespace detail {
+// `a` with `places` decimals, as to_chars(fixed, places) writes it; returns the length
+// (0 when it does not fit in `cap`).
+std::size_t fixed_text(char* out, std::size_t cap, double a, int places);
+// The `nsig` significant digits of `a` > 0 and the decimal exponent of the first;
+// returns the digit count.
+std::size_t scientific_digits(char* out, std::size_t cap, double a, int nsig, int& e10);
+}  // namespace detail
 
 // Field-level conversions, exposed for the text-field rules and tests.
 bool parse_real(std::string_view field, int implied_decimals, int scale, double& value);

@@ -8,6 +8,8 @@
 //   6. THERMO.UNF: the five sections give types 2 to 6; the possible solids only when
 //      every solid may precipitate;
 //   7. every record stored by APPENDSP (error 2 when the species table is full).
+#include <array>
+
 #include "model/input/assembly.h"
 #include "model/ops.h"
 
@@ -156,18 +158,29 @@ bool ligand_file(Model& m) {
 // Step 6.
 bool thermo_sections(Model& m) {
     constexpr int kPossibleSolids = 4;
+    // Which component IDs the problem has, looked up once for the whole scan.
+    std::array<bool, 1000> present{};
+    for (int j = 1; j <= m.n_comp; ++j)
+        if (m.comp_id(j) >= 0 && m.comp_id(j) < 1000) present[static_cast<std::size_t>(m.comp_id(j))] = true;
+    const auto formable = [&](const common::ThermoRecord& rec) {
+        for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
+            const int c = rec.comp[k];
+            if (c < 0 || c >= 1000 || !present[static_cast<std::size_t>(c)]) return false;
+        }
+        return true;
+    };
     m.io.thermo.rewind();
-    common::ThermoRecord rec;
     for (int s = 1; s <= 5; ++s) {
         int appended = 0;
-        bool more = true;
-        while ((more = m.io.thermo.next(rec)) && rec.id != 0) {
+        const common::ThermoRecord* rec = nullptr;
+        while ((rec = m.io.thermo.next()) != nullptr && rec->id != 0) {
             if (s == kPossibleSolids && m.solids_flag == 0) continue;
-            if (!has_components(m, rec)) continue;
+            if (!formable(*rec)) continue;
             int i = 0;
-            if (!APPENDSP(m, rec, i)) return false;
+            if (!APPENDSP(m, *rec, i)) return false;
             ++appended;
         }
+        const bool more = rec != nullptr;
         m.n_type(6) -= appended;  // the later blocks are still empty
         m.n_type(s + 1) += appended;
         if (!more) break;  // a file without all its terminators ends its sections here

@@ -1,7 +1,12 @@
 // Formatted I/O against the run-time library's own output for the same layouts and values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "common/fio.h"
@@ -236,6 +241,48 @@ TEST(Layouts, ParsedOnceAndRejectedWhenMalformed) {
     EXPECT_THROW(fio::Format("I3"), std::logic_error);
     EXPECT_THROW(fio::Format("(Q3)"), std::logic_error);
     EXPECT_THROW(fio::Format("('open)"), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+// The fast decimal conversion agrees with std::to_chars, digit for digit, over values of
+// every magnitude, including exact halves and values next to them.
+TEST(DecimalConversion, AgreesWithTheExactConversion) {
+    std::mt19937_64 gen(20261222);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> expo(-30, 30);
+    std::vector<double> values = {0.125, 0.375, 2.5, 0.015, 0.025, 1.0e-3, 9.9995, 99.95, 0.5,
+                                  1234567.5, 4503599627370495.5, 9.999999999e14};
+    for (int k = 0; k < 200000; ++k) values.push_back(mant(gen) * std::pow(10.0, expo(gen)));
+    for (int k = 0; k < 20000; ++k) {  // exact halves and their neighbours
+        const double h = (static_cast<double>(gen() % 2000000) + 0.5) / std::pow(10.0, static_cast<int>(gen() % 6));
+        values.push_back(h);
+        values.push_back(std::nextafter(h, 0.0));
+        values.push_back(std::nextafter(h, 1e300));
+    }
+    char a[512], b[512];
+    for (double v : values) {
+        for (int places : {0, 1, 2, 3, 4, 5, 7, 10}) {
+            if (v * std::pow(10.0, places) > 1e300) continue;
+            const std::size_t n = fio::detail::fixed_text(a, sizeof a, v, places);
+            auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, places);
+            ASSERT_EQ(std::string(a, n), std::string(b, r.ptr)) << v << " places " << places;
+        }
+        for (int nsig : {1, 2, 3, 4, 6, 9, 12, 15}) {
+            int e10 = 0;
+            const std::size_t n = fio::detail::scientific_digits(a, sizeof a, v, nsig, e10);
+            auto r = std::to_chars(b, b + sizeof b - 1, v, std::chars_format::scientific, nsig - 1);
+            *r.ptr = '\0';
+            std::string digits;
+            const char* e = std::find(b, r.ptr, 'e');
+            for (const char* q = b; q < e; ++q)
+                if (*q != '.') digits.push_back(*q);
+            ASSERT_EQ(std::string(a, n), digits) << v << " nsig " << nsig;
+            ASSERT_EQ(e10, std::atoi(e + 1)) << v << " nsig " << nsig;
+        }
+    }
 }
 
 }  // namespace
