@@ -1,7 +1,7 @@
 // corvane on a generated problem file of many varied water samples (15 components at fixed
 // pH, extended Debye-Hueckel, full report), with and without all solids allowed.
 //
-//   corvane_bench [samples] [database folder]
+//   corvane_bench [samples] [database folder] [variant: 0 full, 1 solids, 2 abbreviated]
 //
 // Prints the start-up time and the problems per second of each variant (the abbreviated
 // report shows what the full report costs). The database folder defaults to the
@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
     } variants[] = {{Variant::no_solids, "full report, no solids"},
                     {Variant::all_solids, "full report, all solids allowed"},
                     {Variant::abbreviated, "abbreviated report, no solids"}};
+    const int only = argc > 3 ? std::atoi(argv[3]) : -1;
     for (const auto& x : variants) {
+        if (only >= 0 && &x - variants != only) continue;
         const double s = run(db, samples, x.v, status);
         std::printf("%d samples, %s: %.3f s, %.0f problems/s (exit status %d)\n", samples, x.name,
                     s, samples / s, status);

@@ -7,12 +7,20 @@
 
 namespace common {
 
+StdConsole::~StdConsole() { flush(); }
+
 void StdConsole::write(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::chrono::steady_clock::now() - last_flush_ >= std::chrono::milliseconds(100)) flush();
+}
+
+void StdConsole::flush() {
     std::fflush(stdout);
+    last_flush_ = std::chrono::steady_clock::now();
 }
 
 bool StdConsole::read_line(std::string& line) {
+    flush();
     if (!std::getline(std::cin, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;

@@ -3,6 +3,7 @@
 // scripted answers.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -20,14 +21,23 @@ public:
     virtual bool read_line(std::string& line) = 0;
     // True when a person is watching (pauses are only for them).
     virtual bool interactive() const = 0;
+    // Makes everything written so far visible.
+    virtual void flush() {}
 };
 
-// The process's standard input and output.
+// The process's standard input and output. Output is buffered and shown at least every
+// tenth of a second, before every answer is read and at the end, so that a fast run does
+// not pay a system call for every status line.
 class StdConsole : public Console {
 public:
+    ~StdConsole() override;
     void write(std::string_view text) override;
     bool read_line(std::string& line) override;
     bool interactive() const override;
+    void flush() override;
+
+private:
+    std::chrono::steady_clock::time_point last_flush_ = std::chrono::steady_clock::now();
 };
 
 // Answers given in advance; everything written is kept in `output`.

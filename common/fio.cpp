@@ -281,11 +281,11 @@ constexpr double kFastLimit = 4503599627370496.0;  // 2^52: below it a double ha
 // Rounds `scaled` (an inexact image of the exact product) to an integer when the result is
 // certain.
 bool certain_round(double scaled, unsigned long long& r) {
-    if (!(scaled < kFastLimit)) return false;
-    const double fl = std::floor(scaled);
-    const double frac = scaled - fl;
+    if (!(scaled >= 0.0 && scaled < kFastLimit)) return false;
+    const unsigned long long whole = static_cast<unsigned long long>(scaled);  // exact floor
+    const double frac = scaled - static_cast<double>(whole);
     if (std::fabs(frac - 0.5) <= scaled * 4.5e-16 + 1e-300) return false;
-    r = static_cast<unsigned long long>(fl) + (frac > 0.5 ? 1u : 0u);
+    r = whole + (frac > 0.5 ? 1u : 0u);
     return true;
 }
 

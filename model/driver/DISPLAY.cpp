@@ -81,7 +81,10 @@ void error_counters(Model& m) {
     fio::write(screen, iteration, at8(20, 10), m.iter);
     fio::write(screen, sweep, at8(21, 10), m.sweep_no);
     fio::write(screen, problem, at8(22, 10), m.problem_no);
-    if (m.io.pause_on_error && m.io.clock) common::DELAY(*m.io.clock, kErrorPause);
+    if (m.io.pause_on_error && m.io.clock) {
+        if (m.io.console) m.io.console->flush();
+        common::DELAY(*m.io.clock, kErrorPause);
+    }
 }
 
 void status_counters(Model& m) {

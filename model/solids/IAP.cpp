@@ -129,8 +129,9 @@ void IAP(Model& m, std::string_view mode) {
     int page_limit = 42;    // lines allowed on the first page, 50 on later ones
     common::UnformattedFile& type6 = m.io.type6;
     type6.rewind();
-    common::ThermoRecord r;
-    while (type6.next(r) && r.id != 0) {
+    const common::ThermoRecord* rp = nullptr;
+    while ((rp = type6.next()) != nullptr && rp->id != 0) {
+        const common::ThermoRecord& r = *rp;
         if (!all_components_present(m, r)) continue;
         const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
 
