@@ -36,9 +36,8 @@ bool ScriptedConsole::read_line(std::string& line) {
 }
 
 void ScreenSink::put_record(std::string_view record) {
-    std::string s(record);
-    s += '\n';
-    console_.write(s);
+    console_.write(record);
+    console_.write("\n");
 }
 
 std::string cursor_at(int row, int column) {

@@ -88,41 +88,43 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     close();
     eol_ = std::string(eol);
     failed_ = false;
-    if (mode == Mode::create_new) {
-        // Exclusive creation: never replaces a file that appeared after the check.
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return false;
-        f_ = ::fdopen(fd, "wb");
-        if (!f_) ::close(fd);
-    } else {
-        f_ = std::fopen(path.c_str(), mode == Mode::append ? "ab" : "wb");
-    }
-    buf_.reserve(1 << 16);
-    return f_ != nullptr;
+    int flags = O_WRONLY | O_CREAT;
+    if (mode == Mode::replace) flags |= O_TRUNC;
+    else if (mode == Mode::append) flags |= O_APPEND;
+    else flags |= O_EXCL;  // never replaces a file that appeared after the check
+    fd_ = ::open(path.c_str(), flags, 0644);
+    buf_.reserve(kBlock);
+    return fd_ >= 0;
 }
 
 void OutputFile::put_record(std::string_view record) {
-    if (!f_) return;
+    if (fd_ < 0) return;
     buf_.append(record);
     buf_.append(eol_);
-    if (buf_.size() >= (1u << 16)) flush();
+    if (buf_.size() >= kBlock) flush();
 }
 
 bool OutputFile::flush() {
-    if (!f_) return false;
-    if (!buf_.empty()) {
-        if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) failed_ = true;
-        buf_.clear();
+    if (fd_ < 0) return false;
+    std::size_t done = 0;
+    while (done < buf_.size()) {
+        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
     }
-    if (std::fflush(f_) != 0) failed_ = true;
+    buf_.clear();
     return !failed_;
 }
 
 bool OutputFile::close() {
-    if (!f_) return !failed_;
+    if (fd_ < 0) return !failed_;
     flush();
-    if (std::fclose(f_) != 0) failed_ = true;
-    f_ = nullptr;
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
     return !failed_;
 }
 

@@ -37,6 +37,7 @@ void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_
 bool load_file(const std::filesystem::path& path, std::string& content);
 
 // An output text file receiving records, each ended by `eol`, written in large blocks.
+// Records already delivered reach the file at the latest in flush() or close().
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };
@@ -46,14 +47,15 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool open(const std::filesystem::path& path, Mode mode, std::string_view eol);
-    bool is_open() const { return f_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
     void put_record(std::string_view record) override;
     bool flush();
     bool close();
     bool failed() const { return failed_; }
 
 private:
-    std::FILE* f_ = nullptr;
+    static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
+    int fd_ = -1;
     std::string buf_;
     std::string eol_;
     bool failed_ = false;

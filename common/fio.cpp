@@ -612,17 +612,24 @@ void Writer::put_at(std::string_view text) {
     pos_ += text.size();
 }
 
-void Writer::put(std::string_view field, std::size_t) { put_at(field); }
+char* Writer::field_at(std::size_t w) {
+    if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
+    if (pos_ + w > rec_.size()) rec_.resize(pos_ + w);
+    char* out = &rec_[pos_];
+    pos_ += w;
+    return out;
+}
 
+// Numeric fields are edited straight into their columns of the record.
 Writer& Writer::operator<<(long long v) {
     const Step& s = next_data();
-    char buf[kNumBuf];
+    const std::size_t w = static_cast<std::size_t>(s.w);
     switch (s.kind) {
-        case Step::I: put(edit_i(buf, s.w, v), s.w); break;
-        case Step::F: put(edit_f(buf, s.w, s.d, scale_, static_cast<double>(v)), s.w); break;
+        case Step::I: edit_i(field_at(w), s.w, v); break;
+        case Step::F: edit_f(field_at(w), s.w, s.d, scale_, static_cast<double>(v)); break;
         case Step::E:
         case Step::D:
-            put(edit_e(buf, s.w, s.d, scale_, s.kind == Step::E ? 'E' : 'D', static_cast<double>(v)), s.w);
+            edit_e(field_at(w), s.w, s.d, scale_, s.kind == Step::E ? 'E' : 'D', static_cast<double>(v));
             break;
         default: layout_fault(f_.text(), "integer item for a text field");
     }
@@ -631,11 +638,11 @@ Writer& Writer::operator<<(long long v) {
 
 Writer& Writer::operator<<(double v) {
     const Step& s = next_data();
-    char buf[kNumBuf];
+    const std::size_t w = static_cast<std::size_t>(s.w);
     switch (s.kind) {
-        case Step::F: put(edit_f(buf, s.w, s.d, scale_, v), s.w); break;
-        case Step::E: put(edit_e(buf, s.w, s.d, scale_, 'E', v), s.w); break;
-        case Step::D: put(edit_e(buf, s.w, s.d, scale_, 'D', v), s.w); break;
+        case Step::F: edit_f(field_at(w), s.w, s.d, scale_, v); break;
+        case Step::E: edit_e(field_at(w), s.w, s.d, scale_, 'E', v); break;
+        case Step::D: edit_e(field_at(w), s.w, s.d, scale_, 'D', v); break;
         default: layout_fault(f_.text(), "real item for a non-real field");
     }
     return *this;

@@ -98,8 +98,8 @@ private:
     const Step& next_data();   // runs control steps up to the next data descriptor
     void run_controls(bool stop_at_end);
     void emit();
-    void put(std::string_view field, std::size_t width);
     void put_at(std::string_view text);
+    char* field_at(std::size_t width);  // the next `width` columns of the record, to fill
 
     RecordSink& sink_;
     const Format& f_;
