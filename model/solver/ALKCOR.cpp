@@ -79,20 +79,20 @@ void ALKCOR(Model& m) {
 
     if (m.iter == 0) build_list(m);
 
-    // With no listed species the non-carbonate alkalinity is simply zero; the total still
-    // follows from the carbonate species.
+    // With no listed species in the problem the carbonate total is left as it stands.
     m.noncarb_alk = 0.0;
-    for (int e = 1; e <= m.n_alk; ++e) {
-        const double c = m.spec_conc(m.alk_spec(e));
-        if (std::abs(c) < HUGE_VALUE) m.noncarb_alk += m.alk_factor(e) * c;
+    if (m.n_alk > 0) {
+        for (int e = 1; e <= m.n_alk; ++e) {
+            const double c = m.spec_conc(m.alk_spec(e));
+            if (std::abs(c) < HUGE_VALUE) m.noncarb_alk += m.alk_factor(e) * c;
+        }
+        const double c_h2co3 = h != 0 ? m.spec_conc(h) : 0.0;
+        if (c_h2co3 < HUGE_VALUE && s < HUGE_VALUE)
+            m.comp_total(j) = m.alk_total - s - m.noncarb_alk + c_h2co3;
+        else
+            m.comp_total(j) = m.alk_total;
+        if (m.debug_select == 2) debug_print(m, s);
     }
-
-    const double c_h2co3 = h != 0 ? m.spec_conc(h) : 0.0;
-    if (c_h2co3 < HUGE_VALUE && s < HUGE_VALUE)
-        m.comp_total(j) = m.alk_total - s - m.noncarb_alk + c_h2co3;
-    else
-        m.comp_total(j) = m.alk_total;
-    if (m.debug_select == 2) debug_print(m, s);
 
     if (m.comp_total(j) <= 0.0) m.comp_total(j) = m.alk_total;
 }

@@ -86,12 +86,14 @@ TEST_F(AlkCase, DebugPrintListsTheEntriesAndTheSums) {
     EXPECT_EQ(report.records[3], "     NONCRB=  6.8400E-07 CO3ALK =  1.2000E-05");
 }
 
-TEST_F(AlkCase, WithoutListedSpeciesTheTotalStillFollowsTheCarbonateSpecies) {
+TEST_F(AlkCase, WithoutListedSpeciesTheCarbonateTotalIsKept) {
     m->io.alk.assign("7770001  1.00\n      0\n");
+    const double given = m->comp_total(2);
     model::ALKCOR(*m);
     EXPECT_EQ(m->n_alk, 0);
     EXPECT_EQ(m->noncarb_alk, 0.0);
-    EXPECT_NEAR(m->comp_total(2), 2.0e-3 - 1.2e-5 + 6.0e-5, 1e-15);
+    EXPECT_EQ(m->comp_total(2), given);
+    EXPECT_DOUBLE_EQ(m->alk_total, 2.0 * given);
 }
 
 TEST_F(AlkCase, ListHoldsMoreThanThirtySpecies) {
