@@ -81,6 +81,22 @@ void raise_error(Model& m, int error_no) {
     if (m.hooks.error) m.hooks.error(m);
 }
 
+void stamp_report(Model& m) {
+    m.unit_output = 6;
+    if (!m.io.clock) return;
+    const common::StampIds ids = common::TSTAMP(m.unit(m.unit_output), *m.io.clock);
+    m.date_id = ids.date_id;
+    m.time_id = ids.time_id;
+}
+
+void part_page(Model& m, int part) {
+    static const fio::Format& f = fio::layout(
+        "('1',//,' ________________________________________','________________________________________',/,"
+        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
+    fio::write(m.unit(m.unit_output), f, part);
+    stamp_report(m);
+}
+
 double VHOFF(const Model& m, double logk, double dh) { return logk - m.vhoff_factor * dh; }
 
 }  // namespace model

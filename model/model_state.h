@@ -259,6 +259,12 @@ void show(Model& m, int mode);
 // Sets error_no and reports the error through the installed error operation.
 void raise_error(Model& m, int error_no);
 
+// Time-stamp line of the report; refreshes date_id and time_id (nothing without a clock).
+void stamp_report(Model& m);
+// New-page banner "PART n of OUTPUT FILE" of problem input, the solver, the sweep step and
+// the saturation indices, followed by the time stamp.
+void part_page(Model& m, int part);
+
 // Van 't Hoff correction of a log K with its enthalpy (kcal/mol) at the problem temperature.
 double VHOFF(const Model& m, double logk, double dh);
 

@@ -63,9 +63,6 @@ void set_total(Model& m, int j, double v, double v_prev) {
 }
 
 void write_header(Model& m, int swept_id, const common::Text<10>& swept_kind, int j, int i, double v) {
-    static const fio::Format& banner = fio::layout(
-        "('1',//,' ________________________________________','________________________________________',/,"
-        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& dashes =
         fio::layout("(/' ---------------------------------------------------','----------------------------')");
     static const fio::Format& bangs =
@@ -86,12 +83,7 @@ void write_header(Model& m, int swept_id, const common::Text<10>& swept_kind, in
         "'       the point of FIRST convergence in the previous',' problem.')");
 
     fio::RecordSink& out = m.unit(m.unit_output);
-    fio::write(out, banner, 1);
-    if (m.io.clock) {
-        const common::StampIds ids = common::TSTAMP(out, *m.io.clock);
-        m.date_id = ids.date_id;
-        m.time_id = ids.time_id;
-    }
+    part_page(m, 1);
     fio::Writer(out, dashes).end();
     fio::Writer(out, bangs).end();
     fio::write(out, sweep, m.sweep_no, m.sweep_count);

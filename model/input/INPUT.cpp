@@ -37,13 +37,6 @@ const fio::Format& bang_line() {
     return f;
 }
 
-void time_stamp(Model& m) {
-    if (!m.io.clock) return;
-    const common::StampIds ids = common::TSTAMP(m.unit(m.unit_output), *m.io.clock);
-    m.date_id = ids.date_id;
-    m.time_id = ids.time_id;
-}
-
 // Steps 1 and 2; false at the end of the file or after an error.
 bool read_titles(Model& m, bool& at_end) {
     static const fio::Format& title_in = fio::layout("(A75)");
@@ -66,7 +59,7 @@ bool read_titles(Model& m, bool& at_end) {
     r >> t2;
     if (!read_done(m, r)) return false;
     fio::write(m.unit(m.unit_output), part, 1);
-    time_stamp(m);
+    stamp_report(m);
     fio::write(m.unit(m.unit_output), title1_out, t1);
     fio::write(m.unit(m.unit_output), title2_out, t2);
     return true;
@@ -299,9 +292,6 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
 
 // Step 7: the values of the series and its summary.
 void sweep_summary(Model& m, int swept_id, const common::Text<10>& swept_kind) {
-    static const fio::Format& part = fio::layout(
-        "('1',//,' ________________________________________','________________________________________',/,"
-        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& series = fio::layout(
         "(' ----------- THE INPUT DATA WILL BE USED IN A SERIES ','OF ',I2,' SWEEPS ------------',/"
         "'   The input parameters for each sweep will',' be identical to this initial',/"
@@ -328,8 +318,7 @@ void sweep_summary(Model& m, int swept_id, const common::Text<10>& swept_kind) {
     if (m.sweep_kind == 1)
         for (int s = 2; s <= n; ++s) m.sweep_value(s) = m.sweep_start + (s - 1) * m.sweep_step;
     fio::RecordSink& out = m.unit(m.unit_output);
-    fio::write(out, part, 1);
-    time_stamp(m);
+    part_page(m, 1);
     fio::Writer(out, dash_line()).end();
     fio::Writer(out, bang_line()).end();
     fio::write(out, series, n);

@@ -3,20 +3,12 @@
 
 namespace model {
 
-void report_stamp(Model& m) {
-    m.unit_output = 6;
-    if (!m.io.clock) return;  // no clock attached: no stamp can be taken
-    const common::StampIds ids = common::TSTAMP(m.unit(m.unit_output), *m.io.clock);
-    m.date_id = ids.date_id;
-    m.time_id = ids.time_id;
-}
-
 void part_banner(Model& m, int part) {
     static const fio::Format& f = fio::layout(
         "('1',//,' ________________________________________','______________________________________',"
         "/,' ______________________________ PART ',I1,' of',' OUTPUT FILE _________________________')");
     fio::write(m.unit(m.unit_output), f, part);
-    report_stamp(m);
+    stamp_report(m);
 }
 
 void type_rule(Model& m) {

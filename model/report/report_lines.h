@@ -9,8 +9,6 @@ namespace model {
 // Writes a layout that takes no items (titles, headers, blank records).
 inline void put_line(fio::RecordSink& out, const fio::Format& f) { fio::Writer(out, f).end(); }
 
-// Time-stamp line of the report; refreshes date_id and time_id.
-void report_stamp(Model& m);
 // New-page banner "PART n of OUTPUT FILE" of the report writer, then the time stamp.
 void part_banner(Model& m, int part);
 // Blank record and dashed rule that open the species of one type.

@@ -70,21 +70,13 @@ void write_column_header(fio::RecordSink& out) {
 }
 
 void write_headings(Model& m, fio::RecordSink& out, std::string_view mode) {
-    static const fio::Format& part = fio::layout(
-        "('1',//,' ________________________________________','________________________________________',/,"
-        "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& all =
         fio::layout("('0','Saturation indices and stoichiometry of all',' minerals')");
     static const fio::Format& over =
         fio::layout("('0','Saturation indices and stoichiometry of all',' supersaturated minerals')");
     static const fio::Format& under =
         fio::layout("('0','Saturation indices and stoichiometry of all',' undersaturated minerals')");
-    fio::write(out, part, 6);
-    if (m.io.clock) {
-        const common::StampIds ids = common::TSTAMP(out, *m.io.clock);
-        m.date_id = ids.date_id;
-        m.time_id = ids.time_id;
-    }
+    part_page(m, 6);
     if (mode == "over ") fio::write(out, over);
     else if (mode == "under") fio::write(out, under);
     else fio::write(out, all);

@@ -206,7 +206,7 @@ void precipitate(Model& m, int p, int pass, common::Text<12>& status) {
         provisional_listing(m, "over ");
         if (m.error_no != 0) return;
     }
-    report_stamp(m);
+    stamp_report(m);
     fio::write(m.unit(m.unit_output), line, m.iter, m.spec_name(p));
     const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
     std::swap(m.solid_init_amount(p), m.solid_init_amount(first));

@@ -26,19 +26,11 @@ constexpr int MAX_AGE = 12;             // steps after which the ionic strength 
 bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
 
 void write_header(Model& m) {
-    static const fio::Format& banner = fio::layout(
-        "('1',//,' ________________________________________','________________________________________',"
-        "/,' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& title = fio::layout("('0'/,' PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE:')");
     static const fio::Format& columns = fio::layout(
         "('0',5X,'ITER',2X,'    NAME    ',2X,' TOTAL MOL ',2X,' DIFF FXN ',2X,'LOG ACTVTY',2X,'  RESIDUAL')");
     fio::RecordSink& out = m.unit(m.unit_output);
-    fio::write(out, banner, 3);
-    if (m.io.clock) {
-        const common::StampIds ids = common::TSTAMP(out, *m.io.clock);
-        m.date_id = ids.date_id;
-        m.time_id = ids.time_id;
-    }
+    part_page(m, 3);
     fio::Writer(out, title).end();
     fio::Writer(out, columns).end();
 }
