@@ -81,6 +81,8 @@ void error_counters(Model& m) {
     fio::write(screen, iteration, at8(20, 10), m.iter);
     fio::write(screen, sweep, at8(21, 10), m.sweep_no);
     fio::write(screen, problem, at8(22, 10), m.problem_no);
+    // The pause lets a person read the error before the run goes on; an unattended run
+    // (no one at the console) goes on at once.
     if (m.io.pause_on_error && m.io.clock) {
         if (m.io.console) m.io.console->flush();
         common::DELAY(*m.io.clock, kErrorPause);

@@ -41,7 +41,9 @@ void set_activity(Model& m, int j, int i, double v) {
 }
 
 // Total of component j from value v (problem units) and previous value v_prev, with the
-// dissolved-mass sum total_ppm updated (the previous value out, the new one in).
+// dissolved-mass sum total_ppm updated (the previous value out, the new one in). The sum is
+// kept in mg/L, so the previous value is taken out converted like the new one: a MEQ/L
+// value taken out as it stands would mix milliequivalents into a sum of milligrams.
 void set_total(Model& m, int j, double v, double v_prev) {
     m.comp_total(j) = v;
     if (unconverted_component(m.comp_id(j))) return;

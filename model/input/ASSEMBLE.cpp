@@ -94,7 +94,9 @@ int ligand_component_slot(Model& m, int id) {
     return m.n_lig_comp;
 }
 
-// A composite-ligand species just stored as species i enters the ligand tables.
+// A composite-ligand species just stored as species i enters the ligand tables. A 15th
+// ligand species or ligand component has no place in them: reported as a full table
+// (error 2) rather than written past its end.
 bool add_ligand(Model& m, const common::ThermoRecord& rec, int i) {
     if (m.n_lig >= MAXLIG) {
         raise_error(m, 2);

@@ -8,8 +8,8 @@
 //   3. c = T W(l) / sqrt(pi) * sum over the 32 Gauss-Hermite points of
 //      w(p) / (10^(-sqrt(2) sigma x(p)) + sum W).
 //   4. Newton terms of an ordinary complex with the species' other components.
-//   5. log10 c; a species without ligand total (or whose concentration underflows) gets
-//      the floor -100 of the log concentrations.
+//   5. log10 c; a species without ligand total (or whose concentration underflows to 0)
+//      gets the floor -100 of the log concentrations.
 #include <algorithm>
 #include <cmath>
 
@@ -112,7 +112,7 @@ void COMPOSIT(Model& m, int i, double& log_c) {
     const double c = averaged_share(total, w_star, w_sum, m.lig_sigma);
     if (!(c > 0.0) || !std::isfinite(c)) return;
     add_newton_terms(m, l_star, c);
-    log_c = std::max(LOG_CONC_FLOOR, std::log10(c));
+    log_c = std::log10(c);
 }
 
 }  // namespace model

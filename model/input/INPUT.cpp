@@ -11,6 +11,8 @@
 // An unreadable field or a missing line is error 7, values outside their ranges error 4
 // or 5; reading stops at the first error.
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -171,6 +173,25 @@ bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     return read_done(m, r);
 }
 
+// True when `name` is a file the run already reads or writes: the problem file, the report
+// or a database file (letter case aside). Appending spreadsheet rows to one of them would
+// spoil it, so such a name is refused like a name outside the working directory.
+bool names_a_run_file(const Model& m, std::string_view name) {
+    static constexpr std::string_view kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
+                                                          "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
+    const auto folded = [](std::string_view s) {
+        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        return common::upper(s);
+    };
+    const std::string want = folded(name);
+    for (std::string_view db : kDatabaseFiles)
+        if (want == db) return true;
+    for (const common::Text<12>* open : {&m.problem_name, &m.output_name})
+        if (!open->is_blank() && want == folded(open->view())) return true;
+    return false;
+}
+
 // Step 4, spreadsheet selection: the file name and the IDs; the file opened for appending.
 bool read_selection(Model& m) {
     static const fio::Format& selection = fio::layout("(A12,6(1X,I7))");
@@ -179,11 +200,13 @@ bool read_selection(Model& m) {
     r >> m.import_file;
     for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
     if (!read_done(m, r)) return false;
-    // The name must be a plain file name of the working directory.
+    // The name must be a plain file name of the working directory, and not one of the
+    // run's own files.
     const auto path = common::file_path(m.io.dir, m.import_file.view());
     m.io.import_file.close();
     m.io.import = nullptr;
-    if (!path || !m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n")) {
+    if (!path || names_a_run_file(m, m.import_file.view()) ||
+        !m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n")) {
         line_error(m, m.io.problem->line_number(), 5);
         return false;
     }

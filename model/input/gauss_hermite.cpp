@@ -4,6 +4,8 @@
 //   2. Newton iteration on the orthonormal Hermite polynomial of degree 32, evaluated by its
 //      three-term recurrence, which also gives the derivative.
 //   3. Weight 2 / h'(x)^2; the negative nodes mirror the positive ones.
+//   4. Nodes and weights are kept to single precision, as the rule's table holds them
+//      (the largest node is 7.125813961).
 #include "model/input/gauss_hermite.h"
 
 #include <cmath>
@@ -15,6 +17,9 @@ namespace {
 constexpr double PI_TO_MINUS_QUARTER = 0.7511255444649425;  // pi^(-1/4), h_0
 constexpr int MAX_NEWTON_STEPS = 100;
 constexpr double NODE_TOLERANCE = 1.0e-15;
+
+// A value rounded to single precision and held as a double.
+double single(double v) { return static_cast<double>(static_cast<float>(v)); }
 
 // Orthonormal Hermite polynomials at z: value of degree n (p_n) and of degree n-1 (p_nm1).
 void hermite_pair(int n, double z, double& p_n, double& p_nm1) {
@@ -57,9 +62,9 @@ GaussHermite compute_rule() {
         derivative = std::sqrt(2.0 * n) * p_nm1;
         const auto lo = static_cast<std::size_t>(i);
         const auto hi = static_cast<std::size_t>(n - 1 - i);
-        r.x[lo] = z;
-        r.x[hi] = -z;
-        r.w[lo] = r.w[hi] = 2.0 / (derivative * derivative);
+        r.x[lo] = single(z);
+        r.x[hi] = -single(z);
+        r.w[lo] = r.w[hi] = single(2.0 / (derivative * derivative));
     }
     return r;
 }

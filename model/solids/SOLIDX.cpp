@@ -36,7 +36,9 @@ void record_solids(Model& m) {
     }
 }
 
-// Undoes the elimination of component f from the species before species i.
+// Undoes the elimination of component f from the species before species i. As in the
+// elimination, a table whose own pivot coefficient is zero was left as it stood and is
+// not divided by zero here either.
 void restore(Model& m, int i, int f) {
     const double tiny = m.tiny;
     const double piv = m.stoich(i, f);
@@ -75,12 +77,14 @@ void back_substitute(Model& m) {
     for (int k = 1; k <= n_fixed; ++k) {
         const int i = n_diss + k;
         const int f = f0 + k - 1;
-        // Amount of the fixed species from the mass balance of its component.
+        // Amount of the fixed species from the mass balance of its component; a species
+        // without a mass-balance coefficient there takes no amount from it (0).
         const double a_if = m.stoich(i, f);
         m.spec_conc(i) = std::fabs(a_if) > m.tiny ? -m.comp_resid(f) / a_if : 0.0;
         m.spec_log_conc(i) = std::fabs(m.spec_conc(i)) < m.tiny ? 0.0 : std::log10(std::fabs(m.spec_conc(i)));
         for (int j = f; j <= m.n_comp; ++j) m.comp_resid(j) += m.spec_conc(i) * m.stoich(i, j);
-        // Activity of the component it replaces, from its mass action.
+        // Activity of the component it replaces, from its mass action; a species without a
+        // mass-action coefficient there cannot fix it, and the activity is left as it is.
         if (std::fabs(m.stoich_r4(i, f)) > m.tiny) {
             double s = m.spec_logk(i);
             for (int col = 1; col < f; ++col) s += m.stoich_r4(i, col) * m.comp_log_activity(col);

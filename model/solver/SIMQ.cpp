@@ -26,6 +26,7 @@ void SIMQ(Model& m, double* A, double* B, int N, int LD, int& KS) {
     auto a = [A, LD](int r, int c) -> double& { return A[r * LD + c]; };  // 0-based
     if (N < 1) return;
     if (N == 1) {
+        // A single equation with a zero coefficient has no solution either.
         if (std::fabs(a(0, 0)) < m.tiny) return singular(m, KS);
         B[0] = B[0] / a(0, 0);
         return;

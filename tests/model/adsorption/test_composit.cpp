@@ -13,11 +13,16 @@ namespace {
 using model::Model;
 
 const double SQRT_PI = std::sqrt(std::acos(-1.0));
+// With no spread the rule's single-precision weights still sum to sqrt(pi) only to this.
+const double kWeightAccuracy = 6e-8;
 
 TEST(GaussHermite, NodesAreOrderedSymmetricAndEndAtTheKnownLargestNode) {
     const model::GaussHermite& r = model::gauss_hermite32();
-    EXPECT_NEAR(r.x[0], 7.125813961, 1e-7);
+    // The rule is held to single precision: the largest node is the single value 7.125813961.
+    EXPECT_EQ(r.x[0], static_cast<double>(7.125813961f));
     for (int p = 0; p < 32; ++p) {
+        EXPECT_EQ(r.x[p], static_cast<double>(static_cast<float>(r.x[p]))) << p;
+        EXPECT_EQ(r.w[p], static_cast<double>(static_cast<float>(r.w[p]))) << p;
         EXPECT_DOUBLE_EQ(r.x[p], -r.x[31 - p]) << p;
         EXPECT_DOUBLE_EQ(r.w[p], r.w[31 - p]) << p;
         EXPECT_GT(r.w[p], 0.0) << p;
@@ -29,7 +34,8 @@ TEST(GaussHermite, NodesAreOrderedSymmetricAndEndAtTheKnownLargestNode) {
 
 TEST(GaussHermite, ReproducesTheGaussianMoments) {
     // Exact for polynomials up to degree 63: the integral of x^(2k) exp(-x^2) is
-    // Gamma(k + 1/2); odd moments vanish.
+    // Gamma(k + 1/2); odd moments vanish. Nodes and weights carry single precision
+    // (relative 6e-8 each), so x^(2k) w is good to about (2k + 1) 6e-8.
     const model::GaussHermite& r = model::gauss_hermite32();
     for (int k = 0; k <= 31; ++k) {
         double even = 0.0, odd = 0.0, scale = 0.0;
@@ -40,12 +46,12 @@ TEST(GaussHermite, ReproducesTheGaussianMoments) {
             scale += std::fabs(t * r.x[p]);
         }
         const double exact = std::tgamma(k + 0.5);
-        EXPECT_NEAR(even / exact, 1.0, 1e-12) << "k = " << k;
+        EXPECT_NEAR(even / exact, 1.0, (2 * k + 1) * 6e-8) << "k = " << k;
         EXPECT_NEAR(odd / scale, 0.0, 1e-13) << "k = " << k;
     }
     double sum = 0.0;
     for (double w : r.w) sum += w;
-    EXPECT_NEAR(sum, SQRT_PI, 1e-14);
+    EXPECT_NEAR(sum, SQRT_PI, SQRT_PI * 6e-8);
 }
 
 // Components: 1 ligand 145, 2 H+ (330), 3 Cu (231). Type-1 species with the same IDs; the
@@ -119,8 +125,8 @@ TEST(Composit, NoSpreadIsOneDiscreteConstant) {
     // W = 0.1 and 1: c = T W / (1 + 0.1 + 1).
     auto m = two_ligand_species();
     m->lig_sigma = 0.0;
-    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 0.1 / 2.1), 1.0, 1e-12);
-    EXPECT_NEAR(composit_conc(*m, 5) / (1.0e-3 * 1.0 / 2.1), 1.0, 1e-12);
+    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 0.1 / 2.1), 1.0, kWeightAccuracy);
+    EXPECT_NEAR(composit_conc(*m, 5) / (1.0e-3 * 1.0 / 2.1), 1.0, kWeightAccuracy);
 }
 
 TEST(Composit, TheLastLigandComponentOfTheSpeciesGivesTheTotal) {
@@ -129,9 +135,9 @@ TEST(Composit, TheLastLigandComponentOfTheSpeciesGivesTheTotal) {
     m->comp_id(4) = 146;
     m->comp_total(4) = 2.0e-3;
     m->stoich(4, 4) = 1.0;
-    EXPECT_NEAR(composit_conc(*m, 4) / (2.0e-3 * 0.1 / 2.1), 1.0, 1e-12);
+    EXPECT_NEAR(composit_conc(*m, 4) / (2.0e-3 * 0.1 / 2.1), 1.0, kWeightAccuracy);
     m->stoich(4, 4) = -1.0;  // only positive coefficients name the ligand
-    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 0.1 / 2.1), 1.0, 1e-12);
+    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 0.1 / 2.1), 1.0, kWeightAccuracy);
 }
 
 TEST(Composit, SpeciesOfOneLigandShareItsTotal) {
@@ -168,13 +174,22 @@ TEST(Composit, ActivityCoefficientsCorrectTheConstants) {
     m->spec_log_gamma(3) = -0.3;
     m->spec_log_gamma(2) = 0.05;
     const double w1 = std::pow(10.0, -1.2), w2 = 1.0;
-    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * w1 / (1.0 + w1 + w2)), 1.0, 1e-12);
+    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * w1 / (1.0 + w1 + w2)), 1.0, kWeightAccuracy);
 }
 
 TEST(Composit, SpeciesWithoutOtherComponentsHasTheMeanConstant) {
     auto m = two_ligand_species();
     m->lig_ncoef(1) = 0;  // W = 10^G = 10^5
-    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 1.0e5 / (1.0 + 1.0e5 + 1.0)), 1.0, 1e-12);
+    EXPECT_NEAR(composit_conc(*m, 4) / (1.0e-3 * 1.0e5 / (1.0 + 1.0e5 + 1.0)), 1.0, kWeightAccuracy);
+}
+
+TEST(Composit, VerySmallConcentrationKeepsItsLogarithm) {
+    auto m = two_ligand_species();
+    m->lig_ncoef(1) = 0;
+    m->lig_logk(1) = -120.0;  // W = 1e-120: c = 1e-3 * 1e-120 / 2 = 5e-124
+    double log_c = 0.0;
+    model::COMPOSIT(*m, 4, log_c);
+    EXPECT_NEAR(log_c, std::log10(5.0) - 124.0, 1e-6);
 }
 
 TEST(Composit, NoLigandTotalGivesTheFloorAndNoNewtonTerms) {

@@ -226,4 +226,39 @@ TEST_F(GuessCase, FixedCo2GasSetsCarbonateFromItsConstant) {
     EXPECT_EQ(refine(140), 'r');
 }
 
+TEST_F(GuessCase, ThreeComponentGroupsFromBothFixedPairs) {
+    // h = e = 0.1, constants chosen so that each pair term is 1. Components in the order
+    // H+, e-, high, mid, low; totals low 1e-4, mid 2e-4, high 3e-4.
+    // Pair 1 (low/mid): low follows mid, so they are exchanged; X(mid) = 3e-4 / 2,
+    //   X(low) = 1 * X(mid) = 1.5e-4.
+    // Pair 2 (high/mid): X(mid) = 5e-4 / 2, X(high) = X(mid) / 1 = 2.5e-4.
+    // Group: X(mid) = 6e-4 / 3 = 2e-4; low and high keep their pair values.
+    struct Case { int low, mid, high, pair1; double logk1; int pair2; double logk2; };
+    const Case cases[] = {
+        {210, 211, 212, 2102110, 3.0, 2112120, 9.0},   // e h^2 K, 1 / (e^3 h^6 K)
+        {760, 761, 762, 7607610, 12.0, 7617620, 5.0},  // e^6 h^6 K, 1 / (e^2 h^3 K)
+    };
+    for (const Case& c : cases) {
+        m = std::make_unique<model::Model>();
+        report.records.clear();
+        SetUp();
+        components({{330, 0.0, -1.0, 'y', "H+1"},
+                    {1, 0.0, -1.0, 'y', "E-1"},
+                    {c.high, 3.0e-4, -9.0, 'y', "HIGH"},
+                    {c.mid, 2.0e-4, -9.0, 'y', "MID"},
+                    {c.low, 1.0e-4, -9.0, 'y', "LOW"}});
+        species(3, c.pair1, c.logk1);
+        species(3, c.pair2, c.logk2);
+        m->pe_flag = 'y';
+        m->pe_fixed = 1.0;
+        model::GUESS(*m);
+        const int order[] = {330, 1, c.high, c.low, c.mid};
+        for (int j = 1; j <= 5; ++j) EXPECT_EQ(m->comp_id(j), order[j - 1]) << c.mid << " " << j;
+        EXPECT_NEAR(x(c.low) / 1.5e-4, 1.0, 1e-12) << c.mid;
+        EXPECT_NEAR(x(c.high) / 2.5e-4, 1.0, 1e-12) << c.mid;
+        EXPECT_NEAR(x(c.mid) / 2.0e-4, 1.0, 1e-12) << c.mid;
+        for (int id : {c.low, c.mid, c.high}) EXPECT_EQ(refine(id), 'r') << id;
+    }
+}
+
 }  // namespace

@@ -257,6 +257,21 @@ TEST(Input, InputErrorsStopTheReading) {
     }
 }
 
+TEST(Input, ImportFileMayNotBeOneOfTheRunsFiles) {
+    // The spreadsheet rows may not go into the problem file, the report or a database file.
+    const char* names[] = {"error.dbs   ", "THERMO.UNF  ", "Prob.Dat    ", "REPORT.OUT  "};
+    for (const char* name : names) {
+        Bench b(with_line(kBasic, 4, std::string("0 0 0 0 0 0 0 0 2 0 0 1 1\n") + name + "     150"));
+        b.m.problem_name.assign("prob.dat");
+        b.m.output_name.assign("report.out");
+        input(b);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(b.m.error_no, 5);
+        EXPECT_TRUE(has_line(b, " An error has occurred at line   5 of the input file."));
+        EXPECT_EQ(b.m.io.import, nullptr);  // not opened
+    }
+}
+
 TEST(Input, UnknownComponentNamesItsLine) {
     Bench b(with_line(kBasic, 7, "    999  2.000E-03   -3.50 N"));
     input(b);

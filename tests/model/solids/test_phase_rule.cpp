@@ -349,4 +349,95 @@ TEST(PhaseRule, PivotComponentIsMovedIntoPlace) {
     EXPECT_NEAR(m.comp_total(2), 0.1, 1e-15);
 }
 
+// A fixed species whose usable coefficients stand in one table only: the other table, the
+// quantity that would be divided by its zero pivot, is left alone, and everything is
+// restored after the pass. CO3 (T 0.5) and Ca (T 0.75, the exchanged position), the
+// fixed species holding both with log K 3; solution as the solver would leave it.
+TEST(PhaseRule, FixedSpeciesWithCoefficientsInOneTableOnly) {
+    struct Case {
+        const char* what;
+        bool mass_balance;  // coefficients in stoich, else in stoich_r4 only
+        // after SOLID
+        double total_co3, a_ca_r4, a_caco3_r4, logk_ca, logk_caco3;
+        // after SOLIDX
+        double amount, log_a_ca;
+    };
+    const Case cases[] = {
+        // T(CO3) 0.5 - 0.75; log K untouched; amount 0.75 - (0.25 + 0.125); log a(Ca) kept
+        {"mass balance only", true, -0.25, 0.0, 1.0, 0.0, 2.0, 0.375, -1.5},
+        // log K 0 - 3 and 2 - 3; no amount; log a(Ca) = -(3 + 1 x -1) / 1
+        {"mass action only", false, 0.5, -1.0, 0.0, -3.0, -1.0, 0.0, -2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f({{140, 0.5, -1.0}, {150, 0.75, -1.5}},
+                  {{1, 140, "CO3-2", 0.125, {{140, 1.0}}},
+                   {1, 150, "Ca+2", 0.25, {{150, 1.0}}},
+                   {2, 1501400, "CaCO3 AQ", 0.125, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 2.0},
+                   {3, 7000001, "FIXED", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 3.0}});
+        attach(f);
+        model::Model& m = f.model();
+        for (int j = 1; j <= 2; ++j) {
+            if (c.mass_balance) m.stoich_r4(4, j) = 0.0f;
+            else m.stoich(4, j) = 0.0;
+        }
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        EXPECT_EQ(m.comp_total(1), c.total_co3);
+        EXPECT_EQ(m.stoich(2, 1), c.mass_balance ? -1.0 : 0.0);
+        EXPECT_EQ(m.stoich(3, 1), c.mass_balance ? 0.0 : 1.0);
+        EXPECT_EQ(m.stoich_r4(2, 1), static_cast<float>(c.a_ca_r4));
+        EXPECT_EQ(m.stoich_r4(3, 1), static_cast<float>(c.a_caco3_r4));
+        EXPECT_EQ(m.spec_logk(2), c.logk_ca);
+        EXPECT_EQ(m.spec_logk(3), c.logk_caco3);
+
+        common::Text<12> status;
+        model::SOLIDX(m, status, 0);
+        EXPECT_EQ(status.str(), "finished    ");
+        EXPECT_EQ(m.spec_conc(4), c.amount);
+        EXPECT_EQ(m.comp_log_activity(2), c.log_a_ca);
+        // the tables as they were built
+        EXPECT_EQ(m.comp_total(1), 0.5);
+        EXPECT_EQ(m.comp_total(2), 0.75);
+        EXPECT_EQ(m.spec_logk(2), 0.0);
+        EXPECT_EQ(m.spec_logk(3), 2.0);
+        EXPECT_EQ(m.stoich(2, 1), 0.0);
+        EXPECT_EQ(m.stoich(3, 1), 1.0);
+        EXPECT_EQ(m.stoich_r4(2, 1), 0.0f);
+        EXPECT_EQ(m.stoich_r4(3, 1), 1.0f);
+    }
+}
+
+// Twenty-one finite solids given with amounts, each fixing one of the components 2 .. 22
+// (T 0.5 each). The last one meets a free ion of 1.0 (amount 0.5 - 1.0 + 0.125 < 0): it
+// dissolves and its own initial 0.125 goes back to its total, as for the first twenty.
+// Initial amounts left by an earlier problem play no part.
+TEST(PhaseRule, EveryFiniteSolidGivenWithAnAmountIsRecorded) {
+    const int n_solids = 21;
+    std::vector<Comp> comps;
+    std::vector<SpeciesRow> specs;
+    for (int j = 1; j <= n_solids + 1; ++j) {
+        comps.push_back({100 + j, 0.5, -1.0});
+        specs.push_back({1, 100 + j, "ION", j == n_solids + 1 ? 1.0 : 0.5, {{100 + j, 1.0}}});
+    }
+    for (int k = 1; k <= n_solids; ++k)
+        specs.push_back({4, 6000000 + k, "SOLID", 0.125, {{100 + k + 1, 1.0}}});
+    Fixture f(comps, specs);
+    attach(f);
+    model::Model& m = f.model();
+    const int last = n_solids + 1 + n_solids;
+    m.solid_init_amount(n_solids + 2) = 0.75;  // stale, at the first solid's place
+    model::SOLID(m);
+    ASSERT_EQ(m.error_no, 0);
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "dissolved   ");
+    EXPECT_EQ(m.spec_conc(n_solids + 2), 0.125);  // 0.5 - 0.5 + 0.125
+    EXPECT_EQ(m.spec_id(last), 6000000 + n_solids);
+    EXPECT_EQ(m.spec_conc(last), -0.375);
+    EXPECT_EQ(m.comp_total(n_solids + 1), 0.625);
+    EXPECT_EQ(m.n_type(4), n_solids - 1);
+    EXPECT_EQ(m.n_type(5), 1);
+}
+
 }  // namespace

@@ -368,4 +368,31 @@ TEST(Solve, LogConcentrationsStopAtMinus100) {
     EXPECT_EQ(m->spec_conc(3), 1.0e-100);
 }
 
+// The coefficients are frozen after the thirteenth step of an entry, not before, and stay
+// as they were while frozen. The poor start below needs more than 15 steps.
+TEST(Solve, IonicStrengthFreezesAfterThirteenSteps) {
+    struct Case { int max_iter; int is_flag; char is_frozen; };
+    const Case cases[] = {{12, 0, 'n'}, {13, 1, 'y'}, {14, 1, 'y'}};
+    double frozen_is = -1.0;
+    for (const Case& c : cases) {
+        auto m = acetic_acid(1.0e-3, 1.0e-3);
+        m->comp_activity(1) = 1.0e-30;
+        m->comp_log_activity(1) = -30.0;
+        m->is_flag = 0;
+        m->dh_a = 0.5108;
+        m->dh_b = 0.3287;
+        m->max_iter = c.max_iter;
+        model::KCSAVE(*m);
+        model::SOLVE(*m);
+        SCOPED_TRACE(c.max_iter);
+        EXPECT_EQ(m->error_no, 13);
+        EXPECT_EQ(m->iter, c.max_iter + 1);
+        EXPECT_EQ(m->is_flag, c.is_flag);
+        EXPECT_EQ(m->is_frozen, c.is_frozen);
+        if (c.is_frozen != 'y') continue;
+        if (frozen_is < 0.0) frozen_is = m->ionic_strength;
+        EXPECT_EQ(m->ionic_strength, frozen_is);  // not recomputed after the freeze
+    }
+}
+
 }  // namespace
