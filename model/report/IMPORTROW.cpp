@@ -38,7 +38,7 @@ const fio::Format& row_layout(int option, int pairs) {
 void IMPORTROW(Model& m) {
     const int option = m.select_kind;
     if (option < 1 || option > 3) return;  // no import file for this problem
-    const int n = std::clamp(m.select_count, 0, MAXSELECT);
+    const int n = std::clamp(m.select_count, 0, MAXSELECT);  // never more groups than slots
     const int j_h = IADX(m, 330);
     const int j_e = IADX(m, 1);
     const int pairs = (j_h > 0 ? 1 : 0) + (j_e > 0 ? 1 : 0);

@@ -24,6 +24,8 @@ constexpr int kLastSurfComp = 859;
 constexpr int kFirstSorbed = 8110000;   // adsorbed species 8110000 .. 8599999
 constexpr int kLastSorbed = 8599999;
 
+// Selected items in use; a count beyond the six slots is held to six so that no slot
+// past the table is read or written.
 int selected_count(const Model& m) { return std::clamp(m.select_count, 0, MAXSELECT); }
 
 void fill_slots(Model& m) {
@@ -192,6 +194,7 @@ void OUTDIST(Model& m, char final_flag) {
     write_mass_distribution(m, final_flag);
     capture_species(m);
     write_summary(m, final_flag);
+    // A problem with an error pending has no final figures: no row for it.
     if (final_flag != 'n' && selected_count(m) >= 1 && m.error_no == 0) IMPORTROW(m);
 }
 

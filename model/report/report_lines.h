@@ -1,5 +1,4 @@
-// Pieces of the report shared by the report operations (and by the phase rule, which
-// writes a time stamp before its precipitation line).
+// Pieces of the report shared by the report operations.
 #pragma once
 
 #include "model/model_state.h"

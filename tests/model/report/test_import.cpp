@@ -76,6 +76,45 @@ TEST(ImportRow, NoRowForAProvisionalListing) {
     }
 }
 
+// A flag other than "y" or "n" still writes the row; the percentages are captured only
+// in the final listing, the molalities of option 3 whatever the flag.
+TEST(ImportRow, AnyFlagButNWritesTheRow) {
+    struct Case {
+        int option;
+        const char* row;
+    };
+    const Case cases[] = {
+        {1, "950307 14050912 330   7.25 150    0.0    0.0    0.0 180    0.0    0.0    0.0"},
+        {3, "950307 14050912 330   7.25 8111500 2.00E-04     180 1.00E-03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Fixture f = import_problem(c.option, true, false);
+        model::OUTDIST(f.model(), 'x');
+        ASSERT_EQ(f.rows().size(), 1u);
+        EXPECT_EQ(f.rows()[0], c.row);
+    }
+}
+
+// An item that matches no component keeps what its slot held; of two equal items only
+// the first receives values.
+TEST(ImportRow, UnmatchedItemKeepsItsSlotAndADuplicateGetsNothing) {
+    Fixture f = import_problem(1, true, false);
+    model::Model& m = f.model();
+    m.select_count = 3;
+    m.select_id(1) = 150;
+    m.select_id(2) = 999;
+    m.select_id(3) = 150;
+    model::OUTDIST(m, 'y');
+    m.select_id(1) = 998;
+    model::OUTDIST(m, 'y');
+    const std::vector<std::string> expected = {
+        "950307 14050912 330   7.25 150   60.0   20.0   20.0 999    0.0    0.0    0.0 150    0.0    0.0    0.0",
+        // Now the third item is the first to match 150.
+        "950307 14050912 330   7.25 998   60.0   20.0   20.0 999    0.0    0.0    0.0 150   60.0   20.0   20.0"};
+    EXPECT_EQ(f.rows(), expected);
+}
+
 TEST(ImportRow, OneSelectedItemGivesOneGroupAndRowsAccumulate) {
     Fixture f = import_problem(1, true, false);
     f.model().select_count = 1;

@@ -233,15 +233,18 @@ TEST(OutDist, Part4ListsSpeciesFromOnePercentAndMarksOverAThousand) {
     EXPECT_EQ(out[expected.size()], "1");  // PART 5 follows
 }
 
-// Ca dissolved, sorbed and precipitated; H+ and water in the solid; a surface component.
+// Ca dissolved, sorbed and precipitated; H+, water and the electron in the solid; a
+// surface component.
 Fixture part5_problem() {
-    return Fixture({{150, 1.0e-3, -3.3}, {330, 0.0, -7.0}, {2, 0.0, 0.0}, {811, 1.0e-4, -4.0}},
+    return Fixture({{150, 1.0e-3, -3.3}, {330, 0.0, -7.0}, {2, 0.0, 0.0}, {1, 0.0, -4.0},
+                    {811, 1.0e-4, -4.0}},
                    {{1, 150, "Ca+2", 6.0e-4, {{150, 1.0}}},
                     {1, 330, "H+", 1.0e-7, {{330, 1.0}}},
                     {1, 2, "H2O", 0.0, {{2, 1.0}}},
+                    {1, 1, "e-", 0.0, {{1, 1.0}}},
                     {1, 811, "SOH", 1.0e-4, {{811, 1.0}}},
                     {2, 8111500, "SOCa+", 2.0e-4, {{150, 1.0}, {811, 1.0}}},
-                    {4, 5015001, "CALCITE", 2.0e-4, {{150, 1.0}, {330, -1.0}, {2, 1.0}}}});
+                    {4, 5015001, "CALCITE", 2.0e-4, {{150, 1.0}, {330, -1.0}, {2, 1.0}, {1, 1.0}}}});
 }
 
 TEST(OutDist, Part5SplitsDissolvedSorbedAndPrecipitatedAndLeavesOutSurfaces) {
@@ -264,6 +267,8 @@ TEST(OutDist, Part5SplitsDissolvedSorbedAndPrecipitatedAndLeavesOutSurfaces) {
         " " "330" "  " "H+          " "  " " 1.000E-07" "  " " 100.0" "  " " 0.000E+00" "  " "   0.0"
         "  " " 0.000E+00" "  " "   0.0",
         " " "  2" "  " "H2O         " "  " " 0.000E+00" "  " "   0.0" "  " " 0.000E+00" "  " "   0.0"
+        "  " " 0.000E+00" "  " "   0.0",
+        " " "  1" "  " "e-          " "  " " 0.000E+00" "  " "   0.0" "  " " 0.000E+00" "  " "   0.0"
         "  " " 0.000E+00" "  " "   0.0"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(slice(out, at, expected.size()), expected);
@@ -282,13 +287,22 @@ TEST(OutDist, ProvisionalMassDistributionTitle) {
     EXPECT_TRUE(found);
 }
 
-// Charge balance 2e-3 against 1.5e-3, pH 7.25, pe 4.5 at 25 degrees C.
-Fixture summary_problem() {
-    Fixture f({{150, 1.0e-3, -3.0}, {180, 1.5e-3, -2.8}, {330, 0.0, -7.25}, {1, 0.0, -4.5}},
-              {{1, 150, "Ca+2", 1.0e-3, {{150, 1.0}}, -3.0, 0.0, 0.0, 0.0, 2.0f},
-               {1, 180, "Cl-", 1.5e-3, {{180, 1.0}}, -2.8, 0.0, 0.0, 0.0, -1.0f},
-               {1, 330, "H+", 0.0, {{330, 1.0}}, 0.0, 0.0, 0.0, 0.0, 1.0f},
-               {1, 1, "e-", 0.0, {{1, 1.0}}, 0.0, 0.0, 0.0, 0.0, -1.0f}});
+// Charge balance 2e-3 against 1.5e-3, pH 7.25, pe 4.5 at 25 degrees C (H+ and the
+// electron can be left out of the components).
+Fixture summary_problem(bool with_h = true, bool with_e = true) {
+    std::vector<Comp> comps = {{150, 1.0e-3, -3.0}, {180, 1.5e-3, -2.8}};
+    std::vector<SpeciesRow> specs = {
+        {1, 150, "Ca+2", 1.0e-3, {{150, 1.0}}, -3.0, 0.0, 0.0, 0.0, 2.0f},
+        {1, 180, "Cl-", 1.5e-3, {{180, 1.0}}, -2.8, 0.0, 0.0, 0.0, -1.0f}};
+    if (with_h) {
+        comps.push_back({330, 0.0, -7.25});
+        specs.push_back({1, 330, "H+", 0.0, {{330, 1.0}}, 0.0, 0.0, 0.0, 0.0, 1.0f});
+    }
+    if (with_e) {
+        comps.push_back({1, 0.0, -4.5});
+        specs.push_back({1, 1, "e-", 0.0, {{1, 1.0}}, 0.0, 0.0, 0.0, 0.0, -1.0f});
+    }
+    Fixture f(comps, specs);
     model::Model& m = f.model();
     m.temp_c = 25.0;
     m.ionic_strength = 3.5e-3;
@@ -333,6 +347,58 @@ TEST(OutDist, ProvisionalSummaryHasNoAlkalinityPhPeOrIds) {
     ASSERT_GE(out.size(), expected.size());
     EXPECT_EQ(slice(out, out.size() - expected.size(), expected.size()), expected);
     EXPECT_TRUE(f.rows().empty());
+}
+
+// Each conditional record of the summary block against its condition: pH and pe only
+// with their components, alkalinity, pH, pe, adsorption block and ID lines only in the
+// final listing ("y"); any other flag gives the provisional block.
+TEST(OutDist, SummaryRecordsFollowTheirConditions) {
+    const std::string is_equil = "0     EQUILIBRIUM IONIC STRENGTH (m) =   3.500E-03";
+    const std::string is_prov = "0     PROVISIONAL IONIC STRENGTH (m) =   3.500E-03";
+    const std::string alk = "0     NON-CARBONATE ALKALINITY       =   1.200E-03";
+    const std::string ph = "0     EQUILIBRIUM pH                 =   7.250";
+    const std::string pe = "0     EQUILIBRIUM pe                 =   4.500   or Eh  =   266.20 mv";
+    const Lines ads = {"", "", " **** CONSTANT CAPACITANCE ADSORPTION MODEL ****"};
+    const Lines ids = {"0     DATE ID NUMBER:          950307", "      TIME ID NUMBER:        14050912",
+                       "      ACCESSORY OUTPUT FILE: SHEET.PRN   "};
+    struct Case {
+        bool h, e;
+        char flag;
+        int carb_flag, ads_class;
+        Lines tail;  // records after the three charge balance records
+    };
+    const Case cases[] = {
+        {true, false, 'y', 0, 0, {is_equil, ph, ids[0], ids[1], ids[2]}},
+        {false, true, 'y', 1, 2, {alk, is_equil, pe, ads[0], ads[1], ads[2], ids[0], ids[1], ids[2]}},
+        {false, false, 'y', 0, 1, {is_equil, ids[0], ids[1], ids[2]}},
+        {true, true, 'n', 1, 2, {is_prov}},
+        {true, true, 'x', 1, 2, {is_prov}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.h << c.e << c.flag << c.carb_flag << c.ads_class);
+        Fixture f = summary_problem(c.h, c.e);
+        f.model().carb_flag = c.carb_flag;
+        f.model().ads_class = c.ads_class;
+        model::OUTDIST(f.model(), c.flag);
+        const Lines out = f.take();
+        Lines expected = kBalance;
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        ASSERT_GE(out.size(), expected.size());
+        EXPECT_EQ(slice(out, out.size() - expected.size(), expected.size()), expected);
+    }
+}
+
+TEST(OutDist, NoChargeGivesAZeroPercentDifference) {
+    Fixture f = summary_problem();
+    model::Model& m = f.model();
+    m.spec_conc(1) = 0.0;
+    m.spec_conc(2) = 0.0;
+    model::OUTDIST(m, 'n');
+    const Lines out = f.take();
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[out.size() - 3], "0       Sum of CATIONS =  0.000E+00 Sum of ANIONS   0.000E+00");
+    EXPECT_EQ(out[out.size() - 2],
+              "0       PERCENT DIFFERENCE =   0.000E+00  (ANIONS - CATIONS)/(ANIONS + CATIONS)");
 }
 
 TEST(OutDist, DateLinesWithoutImportFileWhenNothingIsSelected) {
