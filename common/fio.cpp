@@ -11,6 +11,7 @@
 //     columns.
 #include "common/fio.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -538,15 +539,11 @@ struct RecordPool {
 };
 thread_local RecordPool record_pool;
 
+// The buffers keep their size; a Writer tracks the length of its record itself.
 std::string& take_record_buffer() {
     RecordPool& p = record_pool;
-    if (p.in_use == p.buffers.size()) {
-        p.buffers.push_back(std::make_unique<std::string>());
-        p.buffers.back()->reserve(256);
-    }
-    std::string& b = *p.buffers[p.in_use++];
-    b.clear();
-    return b;
+    if (p.in_use == p.buffers.size()) p.buffers.push_back(std::make_unique<std::string>(256, ' '));
+    return *p.buffers[p.in_use++];
 }
 
 }  // namespace
@@ -596,29 +593,25 @@ const Step& Writer::next_data() {
 }
 
 void Writer::emit() {
-    sink_.put_record(rec_);
-    rec_.clear();
+    sink_.put_record(std::string_view(rec_.data(), len_));
+    len_ = 0;
     pos_ = 0;
 }
 
-void Writer::put_at(std::string_view text) {
-    if (pos_ >= rec_.size()) {  // at or beyond the end: the usual case
-        if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
-        rec_.append(text.data(), text.size());
-    } else {  // moved back by T or TL: overwrite
-        if (pos_ + text.size() > rec_.size()) rec_.resize(pos_ + text.size());
-        std::memcpy(&rec_[pos_], text.data(), text.size());
-    }
-    pos_ += text.size();
-}
-
-char* Writer::field_at(std::size_t w) {
-    if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
-    if (pos_ + w > rec_.size()) rec_.resize(pos_ + w);
+char* Writer::columns_at(std::size_t w) {
+    if (pos_ + w > rec_.size()) rec_.resize(std::max(pos_ + w, 2 * rec_.size()), ' ');
+    if (pos_ > len_) std::memset(&rec_[len_], ' ', pos_ - len_);  // columns skipped over
     char* out = &rec_[pos_];
     pos_ += w;
+    if (pos_ > len_) len_ = pos_;
     return out;
 }
+
+void Writer::put_at(std::string_view text) {
+    if (!text.empty()) std::memcpy(columns_at(text.size()), text.data(), text.size());
+}
+
+char* Writer::field_at(std::size_t w) { return columns_at(w); }
 
 // Numeric fields are edited straight into their columns of the record.
 Writer& Writer::operator<<(long long v) {
@@ -657,7 +650,6 @@ Writer& Writer::operator<<(std::string_view t) {
         put_at(t.substr(0, static_cast<std::size_t>(s.w)));
     } else {
         pos_ += static_cast<std::size_t>(s.w) - t.size();  // right-justified
-        if (pos_ > rec_.size()) rec_.append(pos_ - rec_.size(), ' ');
         put_at(t);
     }
     return *this;

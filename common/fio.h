@@ -99,7 +99,8 @@ private:
     void run_controls(bool stop_at_end);
     void emit();
     void put_at(std::string_view text);
-    char* field_at(std::size_t width);  // the next `width` columns of the record, to fill
+    char* field_at(std::size_t width);    // the next `width` columns of the record, to fill
+    char* columns_at(std::size_t width);  // the same, blank-filling any columns skipped over
 
     RecordSink& sink_;
     const Format& f_;
@@ -107,7 +108,8 @@ private:
     std::size_t pos_ = 0;  // 0-based column of the next character
     int scale_ = 0;
     bool ended_ = false;
-    std::string& rec_;  // the record being built (a reused buffer)
+    std::string& rec_;     // buffer of the record being built (reused, kept at its size)
+    std::size_t len_ = 0;  // length of the record so far
 };
 
 // Writes one statement with all its items: write(sink, layout("(...)"), a, b, c).
