@@ -873,8 +873,8 @@ std::string_view Reader::text_field(std::size_t var_len) {
 }
 
 void Reader::assign_text(std::string_view field, char* dst, std::size_t n) {
-    std::size_t k = std::min(n, field.size());
-    std::memcpy(dst, field.data(), k);
+    const std::size_t k = std::min(n, field.size());
+    if (k > 0) std::memcpy(dst, field.data(), k);  // an empty field may have no storage
     std::memset(dst + k, ' ', n - k);
 }
 
