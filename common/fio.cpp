@@ -611,18 +611,17 @@ void Writer::put_at(std::string_view text) {
     if (!text.empty()) std::memcpy(columns_at(text.size()), text.data(), text.size());
 }
 
-char* Writer::field_at(std::size_t w) { return columns_at(w); }
 
 // Numeric fields are edited straight into their columns of the record.
 Writer& Writer::operator<<(long long v) {
     const Step& s = next_data();
     const std::size_t w = static_cast<std::size_t>(s.w);
     switch (s.kind) {
-        case Step::I: edit_i(field_at(w), s.w, v); break;
-        case Step::F: edit_f(field_at(w), s.w, s.d, scale_, static_cast<double>(v)); break;
+        case Step::I: edit_i(columns_at(w), s.w, v); break;
+        case Step::F: edit_f(columns_at(w), s.w, s.d, scale_, static_cast<double>(v)); break;
         case Step::E:
         case Step::D:
-            edit_e(field_at(w), s.w, s.d, scale_, s.kind == Step::E ? 'E' : 'D', static_cast<double>(v));
+            edit_e(columns_at(w), s.w, s.d, scale_, s.kind == Step::E ? 'E' : 'D', static_cast<double>(v));
             break;
         default: layout_fault(f_.text(), "integer item for a text field");
     }
@@ -633,9 +632,9 @@ Writer& Writer::operator<<(double v) {
     const Step& s = next_data();
     const std::size_t w = static_cast<std::size_t>(s.w);
     switch (s.kind) {
-        case Step::F: edit_f(field_at(w), s.w, s.d, scale_, v); break;
-        case Step::E: edit_e(field_at(w), s.w, s.d, scale_, 'E', v); break;
-        case Step::D: edit_e(field_at(w), s.w, s.d, scale_, 'D', v); break;
+        case Step::F: edit_f(columns_at(w), s.w, s.d, scale_, v); break;
+        case Step::E: edit_e(columns_at(w), s.w, s.d, scale_, 'E', v); break;
+        case Step::D: edit_e(columns_at(w), s.w, s.d, scale_, 'D', v); break;
         default: layout_fault(f_.text(), "real item for a non-real field");
     }
     return *this;

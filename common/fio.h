@@ -99,8 +99,8 @@ private:
     void run_controls(bool stop_at_end);
     void emit();
     void put_at(std::string_view text);
-    char* field_at(std::size_t width);    // the next `width` columns of the record, to fill
-    char* columns_at(std::size_t width);  // the same, blank-filling any columns skipped over
+    // The next `width` columns of the record, to fill; columns skipped over become blanks.
+    char* columns_at(std::size_t width);
 
     RecordSink& sink_;
     const Format& f_;

@@ -10,23 +10,6 @@
 
 #include "model/ops.h"
 
-namespace model {
-
-// The component exchange of problem assembly, as these tests need it: identity, guesses,
-// totals and stoichiometry columns move; the refine flags stay with the positions.
-void EXCOL(Model& m, int j1, int j2) {
-    std::swap(m.comp_id(j1), m.comp_id(j2));
-    std::swap(m.comp_activity(j1), m.comp_activity(j2));
-    std::swap(m.comp_log_activity(j1), m.comp_log_activity(j2));
-    std::swap(m.comp_total(j1), m.comp_total(j2));
-    for (int i = 1; i <= MAXSPEC; ++i) {
-        std::swap(m.stoich_r4(i, j1), m.stoich_r4(i, j2));
-        std::swap(m.stoich(i, j1), m.stoich(i, j2));
-    }
-}
-
-}  // namespace model
-
 namespace {
 
 struct Comp {
