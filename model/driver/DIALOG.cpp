@@ -81,11 +81,18 @@ bool open_output(Model& m, std::string_view name) {
     return true;
 }
 
+// The exit answer: X or x in the first column, followed only by blanks. A name with a
+// leading blank is a file name.
+bool is_exit(std::string_view answer) {
+    if (answer.empty() || (answer.front() != 'X' && answer.front() != 'x')) return false;
+    return answer.find_first_not_of(' ', 1) == std::string_view::npos;
+}
+
 // INFILE: 'X' to exit, 'Y' when the named file does not exist, 'N' when it is open.
 char INFILE(Model& m, common::Text<12>& name) {
     char fail = 'N';
     if (!answer(m, name)) return 'X';
-    if (same_name(name.view(), "X")) return 'X';
+    if (is_exit(name.view())) return 'X';
     common::ENQUIRE(m.io.dir, name.view(), true, fail, m.unit(m.unit_screen), 'N');
     if (fail == 'Y') return fail;
     return open_problem(m, name.trimmed()) ? 'N' : 'Y';

@@ -46,13 +46,14 @@ void status_line(Model& m, int mode) {
 }
 
 void error_screen(Model& m) {
+    // The row's cursor sequence fills its field exactly, so the 80 blanks end in column 80.
     static const fio::Format& clear_row = fio::layout(
-        "(A8,'                                              ','                                  ')");
+        "(A7,'                                              ','                                  ')");
     static const fio::Format& aborted = fio::layout(
         "(A8,'        ---  COMPUTATION ABORTED  ---        ',/A8,'SEE OUPUT FILE FOR COMPLETE ERROR DIAGNOSTIC ')");
     fio::RecordSink& screen = m.unit(m.unit_screen);
     colour(m, "[47;32m");
-    for (int row = 10; row <= 22; ++row) fio::write(screen, clear_row, at8(row, 1));
+    for (int row = 10; row <= 22; ++row) fio::write(screen, clear_row, at7(row, 1));
     colour(m, "[41;37m");
     fio::write(screen, aborted, at8(20, 27), at8(21, 27));
 }

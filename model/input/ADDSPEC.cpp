@@ -31,8 +31,8 @@ bool read_definition(Model& m, Definition& d) {
         "(I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,I2,1X,6(F7.3,1X,I3,1X)/6(F7.3,1X,I3,1X)/"
         "I1,3(F7.3,1X,I3,1X))");
     static const fio::Format& out = fio::layout(
-        "(' ',I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,I2,1X,6(F7.3,1X,I3,1X)/6(F7.3,1X,I3,1X)/"
-        "I1,3(F7.3,1X,I3,1X))");
+        "(' ',I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/' ',F5.2,I2,1X,6(F7.3,1X,I3,1X)/' ',6(F7.3,1X,I3,1X)/"
+        "' ',I1,3(F7.3,1X,I3,1X))");
     common::ThermoRecord& rec = d.rec;
     fio::Reader r(*m.io.problem, in);
     r >> rec.id >> rec.name >> rec.dh >> rec.logk >> rec.min_logk >> rec.max_logk >> rec.z >>

@@ -53,6 +53,7 @@ void Emulator::feed(std::string_view text) {
         } else if (ch == '\r') {
             column_ = 1;
         } else {
+            if (column_ > widest_) widest_ = column_;
             if (column_ <= kColumns)
                 grid_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = ch;
             ++column_;

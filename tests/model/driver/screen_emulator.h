@@ -1,6 +1,7 @@
 // A small ANSI terminal for the tests: an 80 x 25 grid that follows the cursor sequence
 // ESC[r;cH and the clear ESC[2J, ignores colour sequences (ESC[...m), and drops what is
-// written beyond column 80.
+// written beyond column 80 (it counts the widest column written to, so that a test can
+// tell a line that would wrap on a real terminal).
 #pragma once
 
 #include <array>
@@ -23,12 +24,14 @@ public:
     bool blank() const;
     int cursor_row() const { return row_; }
     int cursor_column() const { return column_; }
+    int widest() const { return widest_; }  // rightmost column any character went to
 
 private:
     void clear();
     void escape(std::string_view params, char final);
     std::array<std::array<char, kColumns>, kRows> grid_{};
     int row_ = 1, column_ = 1;
+    int widest_ = 0;
     std::string pending_;  // an escape sequence not yet complete
 };
 

@@ -107,6 +107,20 @@ TEST(Display, ErrorScreen) {
     }
 }
 
+// A character in column 81 wraps an 80-column terminal, and on its last rows scrolls it.
+TEST(Display, NoScreenLinePassesColumn80) {
+    for (int mode : {3, 4, 5, 6, 14, 15, 18}) {
+        Screen s;
+        s.solids(20);
+        s.m.msg_solid = 1;
+        s.m.error_count = 2;
+        s.m.err_label.assign("CORVANE");
+        s.m.error_no = 13;
+        s.show(mode);
+        EXPECT_LE(s.view.widest(), 80) << "mode " << mode;
+    }
+}
+
 TEST(Display, EndOfRunByNumberOfErrors) {
     struct Case {
         int errors;

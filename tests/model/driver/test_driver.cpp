@@ -113,12 +113,30 @@ TEST(Corvane, DialogueRefusesBadNamesUntilAGoodOne) {
         EXPECT_EQ(q.cursor_row(), 9);
         EXPECT_EQ(q.cursor_column(), 1);
     }
+    EXPECT_LE(c.screen.widest(), 80);
     EXPECT_TRUE(r.exists("report.out"));
     EXPECT_FALSE(fs::exists(r.dir.path() / "sub"));
     EXPECT_EQ(r.get("prob.dat"), kBasic);
     EXPECT_EQ(r.get("ERROR.DBS"), fixtures::read("ERROR.DBS"));
     EXPECT_NE(c.output.find(" INPUT: prob.dat              <--  FILES  -->              OUTPUT: report.out  "),
               std::string::npos);
+}
+
+// Only X in the first column ends the program; " x" names a file "x".
+TEST(Corvane, ExitAnswerIsXInTheFirstColumn) {
+    Workdir r;
+    r.put("x", kBasic);
+    TestConsole c({" x", "x.out"});
+    EXPECT_EQ(r.run(c), 0);
+    ASSERT_EQ(c.questions.size(), 2u);
+    EXPECT_TRUE(r.exists("x.out"));
+    EXPECT_NE(r.get("x.out").find("PART 1 of OUTPUT FILE"), std::string::npos);
+
+    Workdir q;
+    TestConsole d({"X   "});
+    EXPECT_EQ(q.run(d), 0);
+    EXPECT_EQ(d.questions.size(), 1u);
+    EXPECT_TRUE(d.screen.blank());
 }
 
 TEST(Corvane, InputEndingDuringTheDialogueEndsLikeX) {

@@ -96,7 +96,7 @@ TEST(Input, EchoesPartOne) {
         "     330     7.0000     0.0000",
         "   0   0",
         " 9990001 CaSO4-ads       0.0000    2.5000   0.000   0.000 0.00 0.00 0.00 136.1400",
-        "1  0.500 732   0.000   0   0.000   0",
+        " 1  0.500 732   0.000   0   0.000   0",  // column 1 blank: no page break
         "0Not all of the required components for species: 9990002 are present.  SPECIES IGNORED",
         "0There is a species in the thermodynamic database with this same id: 1501400",
     };
