@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -771,7 +772,8 @@ bool parse_real(std::string_view field, int implied_decimals, int scale, double&
     double v = 0.0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec == std::errc::result_out_of_range) {
-        v = (e10 > 0) ? HUGE_VAL : 0.0;
+        if (e10 > 0) return false;  // beyond the largest number: unreadable
+        v = 0.0;                    // below the smallest: zero
     } else if (r.ec != std::errc()) {
         return false;
     }
@@ -877,7 +879,7 @@ void Reader::assign_text(std::string_view field, char* dst, std::size_t n) {
     std::memset(dst + k, ' ', n - k);
 }
 
-bool Reader::numeric_field(double& v, bool integer) {
+bool Reader::numeric_field(double& v, bool integer, double limit) {
     const Step& s = next_data();
     if (s.kind == Step::A) layout_fault(f_.text(), "numeric item for a text field");
     if (status_ != ReadStatus::ok) return false;
@@ -892,6 +894,7 @@ bool Reader::numeric_field(double& v, bool integer) {
         good = parse_real(f, s.d, scale_, v);
         if (integer && good) v = std::trunc(v);
     }
+    if (good && !(std::fabs(v) <= limit)) good = false;
     if (!good) {
         status_ = ReadStatus::bad_field;
         error_.line = src_.line_number();
@@ -905,7 +908,7 @@ bool Reader::numeric_field(double& v, bool integer) {
 
 Reader& Reader::operator>>(int& v) {
     double d = 0;
-    if (numeric_field(d, true)) v = static_cast<int>(d);
+    if (numeric_field(d, true, std::numeric_limits<int>::max())) v = static_cast<int>(d);
     else if (status_ != ReadStatus::ok) v = 0;
     return *this;
 }
@@ -919,15 +922,15 @@ Reader& Reader::operator>>(short& v) {
 
 Reader& Reader::operator>>(double& v) {
     double d = 0;
-    if (numeric_field(d, false)) v = d;
+    if (numeric_field(d, false, std::numeric_limits<double>::max())) v = d;
     else if (status_ != ReadStatus::ok) v = 0.0;
     return *this;
 }
 
 Reader& Reader::operator>>(float& v) {
     double d = 0;
-    *this >> d;
-    v = static_cast<float>(d);
+    if (numeric_field(d, false, std::numeric_limits<float>::max())) v = static_cast<float>(d);
+    else if (status_ != ReadStatus::ok) v = 0.0f;
     return *this;
 }
 

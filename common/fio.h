@@ -171,7 +171,9 @@ struct FieldError {
 // with the first item (or in end() when there is none); '/' and reversion read further
 // records. Missing columns read as blanks; an all-blank numeric field is zero; a real
 // without a decimal point takes the field's implied decimals; E and D exponents are
-// accepted; blanks inside a numeric field are ignored. After end of file or a bad field
+// accepted; blanks inside a numeric field are ignored. A number beyond the range of its
+// variable (1e999, or 1e39 for a single-precision one) is a bad field, like "nan" and
+// "inf", which are not numbers. After end of file or a bad field
 // every further item is left unchanged (zero for the numeric ones).
 class Reader {
 public:
@@ -208,7 +210,9 @@ private:
     std::string_view columns(std::size_t width);
     std::string_view text_field(std::size_t var_len);
     static void assign_text(std::string_view field, char* dst, std::size_t n);
-    bool numeric_field(double& v, bool integer);
+    // Reads a numeric field; one whose value lies beyond `limit` in magnitude (the range
+    // of the variable it goes to) is unreadable like one that is not a number.
+    bool numeric_field(double& v, bool integer, double limit);
 
     LineSource& src_;
     const Format& f_;

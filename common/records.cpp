@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace common {
 
@@ -45,6 +46,19 @@ double get_f64(const unsigned char* p) {
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
+}
+
+// DH, LOGK and the coefficients are kept in double precision; MIN LOGK, MAX LOGK, Z, DHA,
+// DHB, GFW, ALK and a second copy of the coefficients in single precision, so those must
+// lie within its range as well.
+bool numbers_in_range(const ThermoRecord& r) {
+    const auto single = [](double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); };
+    if (!std::isfinite(r.dh) || !std::isfinite(r.logk)) return false;
+    for (double v : {r.min_logk, r.max_logk, r.z, r.dha, r.dhb, r.gfw, r.alk})
+        if (!single(v)) return false;
+    for (int k = 0; k < r.n; ++k)
+        if (!single(r.coef[k])) return false;
+    return true;
 }
 
 constexpr std::uint32_t kFixedPayload = 4 + 12 + 9 * 8 + 4;  // ID, name, nine reals, N
@@ -177,6 +191,10 @@ std::vector<ThermoRecord> decode_unformatted(std::string_view bytes, std::string
             r.coef[k] = get_f64(v);
             r.comp[k] = get_i32(v + 8);
             v += kPairBytes;
+        }
+        if (!numbers_in_range(r)) {
+            damaged("a value is not a finite number (or too large for its field)");
+            break;
         }
         recs.push_back(r);
         at += 4 + len + 4;

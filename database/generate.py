@@ -767,9 +767,11 @@ ERROR_TEXTS = [
         'there are more fixed species and solids than components less one.',
         'Fix fewer activities (pH, pe, gases) or allow fewer solids to form.']),
     (13, 'E-SOLVE', [
-        'The Newton iteration did not converge within the allowed number of',
-        'iterations.  Raise the limit with option 5, give better activity',
-        'guesses, or check the problem for unrealistic totals or fixed values.']),
+        'The Newton iteration did not converge: it needed more than the allowed',
+        'number of iterations, or its results stopped being numbers (a total far',
+        'too large or negative).  The line above names the component most out of',
+        'balance.  Raise the limit with option 5, give better activity guesses,',
+        'or check the problem for unrealistic totals or fixed values.']),
 ]
 
 

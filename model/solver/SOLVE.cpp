@@ -5,11 +5,14 @@
 //   3. mass action for the dissolved species; composite ligands; alkalinity (first pass);
 //      surface charges
 //   4. residuals and Jacobian; diffuse-layer term and surface Jacobian
-//   5. convergence test (at least three steps; relative residual 1.0e-4); release a
+//   5. a residual, activity, concentration or ionic strength that is not a finite number
+//      (or a negative ionic strength) means no convergence: the line of the component
+//      most out of balance, error 13
+//   6. convergence test (at least three steps; relative residual 1.0e-4); release a
 //      frozen ionic strength and go on, or return
-//   6. report line of the component most out of balance; error 13 past max_iter
-//   7. linear solve (SIMQ), update (NEWX), new activity coefficients
-//   8. freeze the ionic strength after 13 steps in one entry
+//   7. report line of the component most out of balance; error 13 past max_iter
+//   8. linear solve (SIMQ), update (NEWX), new activity coefficients
+//   9. freeze the ionic strength after 13 steps in one entry
 #include <cmath>
 
 #include "model/ops.h"
@@ -105,10 +108,19 @@ char convergence_test(Model& m, int n) {
     return converged;
 }
 
-void write_worst(Model& m, int n) {
+void write_line(Model& m, int w, double excess) {
     static const fio::Format& line =
         fio::layout("(5X,I3,3X,A12,2X,1PE11.3,2X,1PE10.3,2X,0PF10.5,2X,1PE11.3)");
-    double worst = 0.0;
+    const int i = IADY(m, m.comp_id(w));
+    const common::Text<12> name = i > 0 ? m.spec_name(i) : common::Text<12>();
+    fio::write(m.unit(m.unit_output), line, m.iter - 1, name, m.comp_total(w), m.comp_resid(w),
+               m.comp_log_activity(w), excess);
+}
+
+// The component with the largest excess of its residual over its tolerance (the first of
+// equal ones), 0 when every one is within tolerance.
+int most_out_of_balance(const Model& m, int n, double& worst) {
+    worst = 0.0;
     int w = 0;
     for (int j = 1; j <= n; ++j) {
         const double e = std::fabs(m.comp_resid(j)) - m.resid_tol(j);
@@ -117,11 +129,45 @@ void write_worst(Model& m, int n) {
             w = j;
         }
     }
-    if (w == 0) return;
-    const int i = IADY(m, m.comp_id(w));
-    const common::Text<12> name = i > 0 ? m.spec_name(i) : common::Text<12>();
-    fio::write(m.unit(m.unit_output), line, m.iter - 1, name, m.comp_total(w), m.comp_resid(w),
-               m.comp_log_activity(w), worst);
+    return w;
+}
+
+void write_worst(Model& m, int n) {
+    double worst = 0.0;
+    const int w = most_out_of_balance(m, n, worst);
+    if (w > 0) write_line(m, w, worst);
+}
+
+bool finite_component(const Model& m, int j) {
+    return std::isfinite(m.comp_resid(j)) && std::isfinite(m.comp_activity(j)) &&
+           std::isfinite(m.comp_log_activity(j));
+}
+
+// True when everything the iteration has computed is a number: the component values,
+// the concentrations of the dissolved species and a non-negative ionic strength.
+bool all_finite(const Model& m, int n) {
+    for (int j = 1; j <= n; ++j)
+        if (!finite_component(m, j)) return false;
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i)
+        if (!std::isfinite(m.spec_conc(i)) || !std::isfinite(m.spec_log_gamma(i))) return false;
+    return std::isfinite(m.ionic_strength) && m.ionic_strength >= 0.0;
+}
+
+// The iteration has left the numbers: the component whose values are not finite (the
+// first of them), or else the one most out of balance, is named, and the problem did not
+// converge.
+void not_a_number(Model& m, int n) {
+    m.iter += 1;
+    int w = 0;
+    for (int j = 1; j <= n && w == 0; ++j)
+        if (!finite_component(m, j)) w = j;
+    double excess = 0.0;
+    if (w == 0) w = most_out_of_balance(m, n, excess);
+    if (w == 0) w = 1;
+    excess = std::fabs(m.comp_resid(w)) - m.resid_tol(w);
+    write_line(m, w, excess);
+    raise_error(m, 13);
 }
 
 }  // namespace
@@ -151,6 +197,7 @@ void SOLVE(Model& m) {
         if (m.ads_class == 3) ADSDIFF(m);
         if (m.ads_class >= 2) ADSJACOB(m);
 
+        if (!all_finite(m, n)) return not_a_number(m, n);
         m.converged = convergence_test(m, n);
         if (m.converged == 'y') {
             if (m.is_frozen != 'y') return;

@@ -208,6 +208,40 @@ TEST(FormattedRead, UnreadableFieldNamesLineAndColumn) {
     EXPECT_EQ(id, 150);
 }
 
+TEST(FormattedRead, NumbersBeyondTheirVariableAreUnreadable) {
+    struct Case {
+        const char* field;
+        bool single;  // read into a single-precision variable
+        bool readable;
+    };
+    const Case cases[] = {
+        {"1.000E+999", false, false}, {"     1e999", false, false}, {"       nan", false, false},
+        {"      -inf", false, false}, {"  1.00E+39", true, false},  {"  1.00E+39", false, true},
+        {"1.000E-999", false, true},  // below the smallest number: zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        fio::LineBuffer src(std::string("    150 ") + c.field + "\n");
+        int id = 0;
+        double d = -1.0;
+        float f = -1.0f;
+        fio::Reader r(src, layout("(I7,1X,E10.3)"));
+        r >> id;
+        if (c.single) r >> f;
+        else r >> d;
+        const fio::ReadStatus st = r.end();
+        EXPECT_EQ(st, c.readable ? fio::ReadStatus::ok : fio::ReadStatus::bad_field);
+        if (c.readable) continue;
+        EXPECT_EQ(r.error().line, 1);
+        EXPECT_EQ(r.error().column, 9);
+    }
+    double zero = -1.0;
+    ASSERT_EQ(fio::read_line("1.000E-999", layout("(E10.3)"), zero), fio::ReadStatus::ok);
+    EXPECT_EQ(zero, 0.0);
+    int wide = 0;
+    EXPECT_EQ(fio::read_line("99999999999", layout("(I11)"), wide), fio::ReadStatus::bad_field);
+}
+
 TEST(FormattedRead, RecordsEndOfFileAndReversion) {
     fio::LineBuffer src("  1\n 2 3\n 4\n");
     int a = 0, b = 0, c = 0, d = 0;

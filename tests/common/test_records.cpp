@@ -1,6 +1,7 @@
 // Database records: text and unformatted species records, the other record kinds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "common/fio.h"
@@ -101,6 +102,21 @@ TEST(Unformatted, RoundTripAndDamageIsReported) {
     recs = common::decode_unformatted(bytes.substr(0, bytes.size() - 3), "THERMO.UNF", msg);
     EXPECT_EQ(recs.size(), 1u);
     EXPECT_NE(msg.find("THERMO.UNF is damaged at record 2"), std::string::npos) << msg;
+
+    // A value that is not a finite number, or one too large for the single-precision
+    // field the model keeps it in, makes the record damaged.
+    for (auto spoil : {+[](ThermoRecord& r) { r.logk = std::nan(""); },
+                       +[](ThermoRecord& r) { r.dh = HUGE_VAL; },
+                       +[](ThermoRecord& r) { r.z = 1.0e39; },
+                       +[](ThermoRecord& r) { r.coef[1] = -1.0e300; }}) {
+        ThermoRecord bad = c;
+        spoil(bad);
+        recs = common::decode_unformatted(common::encode_unformatted(a) + common::encode_unformatted(bad),
+                                          "TYPE6.UNF", msg);
+        EXPECT_EQ(recs.size(), 1u);
+        EXPECT_NE(msg.find("TYPE6.UNF is damaged at record 2"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("not a finite number"), std::string::npos) << msg;
+    }
 
     // Overwritten closing length.
     std::string broken = bytes;

@@ -220,6 +220,10 @@ TEST(Input, InputErrorsStopTheReading) {
         // letters in a number column
         {6, "    150  1.000E-0x   -3.00 Y", 7, " An error has occurred at line     6 column   9 of the input file."},
         {12, "    330     7.OOOO     0.0000", 7, " An error has occurred at line    12 column  10 of the input file."},
+        // numbers beyond the largest one, and texts that are not numbers
+        {6, "    150 1.000E+999   -3.00 Y", 7, " An error has occurred at line     6 column   9 of the input file."},
+        {3, "1e999 MOLAL  0.000  0.000E+00", 7, " An error has occurred at line     3 column   1 of the input file."},
+        {12, "    330        inf     0.0000", 7, " An error has occurred at line    12 column  10 of the input file."},
         // a component that COMP.DBS does not know
         {7, "    999  2.000E-03   -3.50 N", 6, " is not a valid CORVANE component."},
         // a deferred type change found in no file

@@ -255,6 +255,28 @@ TEST(Solve, ErrorsOfTheIteration) {
     EXPECT_EQ(out.records.back().substr(0, 9), "       2 ");
 }
 
+TEST(Solve, ResultsThatAreNotNumbersDoNotConverge) {
+    // A total and guess so large that the complexes overflow: the residuals become
+    // infinite, then the step is no number. Without the check the iteration would pass
+    // the convergence test with NaN everywhere.
+    struct Case {
+        double total;
+        double is_fixed;
+    };
+    for (const Case c : {Case{1.0e306, 0.0}, Case{1.0e-3, -5.994}}) {
+        SCOPED_TRACE(c.total);
+        auto m = carbonate_at_ph8(c.total, c.total);
+        m->ionic_strength = c.is_fixed;  // a negative ionic strength is no result either
+        fio::StringSink out;
+        m->io.output = &out;
+        model::SOLVE(*m);
+        EXPECT_EQ(m->error_no, 13);
+        EXPECT_LE(m->iter, 3);
+        // The line names the component that left the numbers.
+        EXPECT_EQ(out.records.back().substr(8, 15), "   CO3-2       ") << out.joined();
+    }
+}
+
 TEST(Solve, TheLineNamesTheLargestExcessOverTheTolerance) {
     // component 1: Y = 0.6 against a tolerance of about 1.0; component 2: Y = 0.1 against 1.1e-4
     auto m = blank_model();
