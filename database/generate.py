@@ -5,6 +5,9 @@ Usage (from the project root):
 
     python3 database/generate.py --source ../shared/data/wateq4f.dat --out database
 
+The humic-acid constants are read from humic-sites.dat beside the source
+(--humic to name another file).
+
 The source is a public-domain compilation of aqueous thermodynamic data in
 PHREEQC input syntax.  Only its numbers and reactions are taken over; every
 reaction is rewritten into our component basis (one component per oxidation
@@ -15,7 +18,8 @@ packdb, corvane and briskel read:
                  redox couples and gases, each ended by an ID-0 record
     TYPE6.DBS    every mineral, one section
     COMP.DBS     the component catalogue
-    COMPLIG.DBS  composite-ligand species (terminator only for now)
+    COMPLIG.DBS  composite-ligand species: natural organic matter (DOM) from
+                 humic-sites.dat, see NATURAL ORGANIC MATTER below
     GASES.DBS    gases;  REDOX.DBS  redox couples
     ALK.DBS      non-carbonate alkalinity factors
     ANALYT.DBS   analytic log K expressions: minerals / everything else
@@ -30,6 +34,7 @@ in our layouts is left out and listed on standard output and in NOTES.txt.
 """
 
 import argparse
+import math
 import os
 import re
 import sys
@@ -38,6 +43,7 @@ KJ_PER_KCAL = 4.184
 R_KCAL = 0.00198719          # gas constant used by the model, kcal/(mol K)
 LN10 = 2.302585
 T_REF = 298.15               # reference temperature of the source's constants
+T_MODEL_25 = 298.16          # 25 C as the model evaluates an expression (t + 273.16)
 
 # --------------------------------------------------------------------------
 # Components: ID, 8-character name, the source species it stands for.
@@ -512,7 +518,24 @@ class Record:
 
 
 def fnum(value, width, decimals):
-    """Fixed-point field; more decimals only when the value needs them."""
+    """Fixed-point field with exactly the layout's decimals.
+
+    unpackdb writes every real of a record with the decimals of its field, so a
+    value written here with more of them would not survive packdb -> unpackdb ->
+    packdb unchanged."""
+    s = '%.*f' % (decimals, value)
+    if s.startswith('-') and float(s) == 0.0:
+        s = s[1:]
+    if len(s) > width:
+        raise ValueError('%r does not fit in F%d.%d' % (value, width,
+                                                         decimals))
+    return s.rjust(width)
+
+
+def text_field(value, width, decimals):
+    """Fixed-point field of a file that is only ever read as text (COMP.DBS):
+    more decimals than the layout's own where the value needs them and the
+    field has room (Ca+2 DHB 0.165 in an F5.2 field)."""
     if abs(value) < 0.5 * 10 ** (-12):
         value = 0.0
     best = None
@@ -553,6 +576,28 @@ def efield(value):
             cands.append(s)
     best = min(cands, key=lambda s: (abs(float(s) - value), len(s)))
     return best.rjust(10)
+
+
+def model_logk(a, t):
+    """An analytic expression as ANALYT.DBS holds it (each coefficient as its
+    10-column field reads back), evaluated as the model evaluates it."""
+    a = [float(efield(x)) for x in a]
+    return (a[0] + a[1] * t + a[2] / t + a[3] * math.log10(t) + a[4] * t * t +
+            a[5] / (t * t) + a[6] / math.sqrt(t))
+
+
+def logk_from_expression(records):
+    """The 25 C log K of every record with an analytic expression becomes the
+    value of that expression at 25 C.  The model corrects such a constant for
+    temperature by the expression and keeps any change a problem makes to it
+    (a fixed gas carries its partial pressure there), so the database's own
+    value must be the expression's, to the four decimals of its field.  It is
+    then also the value that a constant combined from parts gets from the parts
+    the model uses: H2S(g) = H2S(aq) + the gas step agrees with the aqueous
+    species' expression, not with the tabulated log K fields."""
+    for r in records:
+        if r.quant.analytic is not None:
+            r.quant.logk = model_logk(r.quant.analytic, T_MODEL_25)
 
 
 def thermo_record(r):
@@ -776,9 +821,109 @@ ERROR_TEXTS = [
 
 
 # --------------------------------------------------------------------------
+# NATURAL ORGANIC MATTER: the composite ligand DOM (component 145)
+# --------------------------------------------------------------------------
+#
+# The data are the humic-acid binding constants in humic-sites.dat (beside the
+# main source): eight monodentate proton sites, a-d carboxylic (type A) and
+# e-h phenolic (type B), bidentate pairs, and for Mg, Ca, Ni, Cu, Zn, Cd and
+# Pb an exchange constant per site, "H_aH + Cu+2 = H_aCu+ + H+", so that the
+# metal's own constant at site a is its exchange constant plus the site's
+# proton constant.  The model describes a composite ligand by one Gaussian
+# distribution of log K that shifts all complexes of the ligand together,
+# which is how the compilation's metal constants follow its proton constants
+# site by site.  Only the stronger type-A sites are kept:
+#
+#   DOM (145)          one mole of type-A sites, deprotonated, charge -1
+#   proton species     H-DOM = DOM + H+, mean log K = mean of the four type-A
+#                      proton constants (1.59, 2.70, 3.82, 4.93 -> 3.26)
+#   sigma              standard deviation of those four values, taken over
+#                      the four sites as the whole (equally abundant) set,
+#                      i.e. divided by 4: 1.2455 (written in the DH field)
+#   metal species      M-DOM+ = DOM + M+2, mean log K = the type-A exchange
+#                      constant (one value for sites a-d in the file; their
+#                      mean) + the mean proton constant: Cu -0.63 + 3.26 =
+#                      2.63, Pb 2.45, Ni 1.86, Cd 1.74, Zn 1.56, Ca 0.06,
+#                      Mg -0.04
+#
+# What the parameter set is, measured with corvane against the discrete
+# four-site calculation from the same constants (each site a quarter of the
+# total, proton and metal competing at it): Cu 1.0e-6 mol/kg, its hydrolysis
+# species excluded so that only the binding differs, ionic strength fixed at
+# 0, bound Cu as a fraction of total Cu, Gaussian minus discrete:
+#
+#   sites (mol/kg)   pH 4     pH 5     pH 6     pH 7     pH 8
+#   1.0e-5          -0.001   -0.003   +0.018   +0.047   +0.055
+#   1.0e-4          -0.006   -0.020   +0.083   +0.199   +0.235
+#   1.0e-3          -0.023   -0.022   +0.047   +0.090   +0.106
+#
+# Up to pH 5 the two agree within 0.025: the distribution's centre carries
+# the binding.  Above it the Gaussian's tail of strong sites (log K beyond the
+# strongest discrete site, 4.93) keeps binding metal where four sites have run
+# out of strength, so the parameter set binds more, by up to about a quarter
+# of the copper at pH 7 to 8 and 1e-4 mol/kg of sites.  The type-B (phenolic)
+# sites, which take over in that range in the full model, are not part of the
+# set.  Enthalpies are not in the source: the constants hold at every
+# temperature.
+
+HUMIC_METALS = [(460, 'Mg+2'), (150, 'Ca+2'), (540, 'Ni+2'), (231, 'Cu+2'),
+                (950, 'Zn+2'), (160, 'Cd+2'), (600, 'Pb+2')]
+HUMIC_TYPE_A = ['a', 'b', 'c', 'd']
+DOM = 145
+
+
+def read_humic(path):
+    """Type-A proton constants {site: log K of H_x- + H+ = H_xH} and type-A
+    exchange constants {metal: {site: log K}} of humic-sites.dat."""
+    proton, exchange = {}, {}
+    with open(path, encoding='latin-1') as fh:
+        lines = fh.read().splitlines()
+    for line in lines:
+        line = line.split('#')[0]
+        for m in re.finditer(r'H_([a-h])H = H_\1- \+ H\+; log_k (\S+)', line):
+            proton[m.group(1)] = -float(m.group(2))
+        for m in re.finditer(r'H_([a-h])H \+ (\S+) = H_\1\S+ \+ H\+; '
+                             r'log_k (\S+)', line):
+            exchange.setdefault(m.group(2), {})[m.group(1)] = float(m.group(3))
+    return proton, exchange
+
+
+def humic_parameters(path):
+    """(mean proton log K, sigma, {metal component: mean log K})."""
+    proton, exchange = read_humic(path)
+    pk = [proton[s] for s in HUMIC_TYPE_A]
+    mean = sum(pk) / len(pk)
+    sigma = math.sqrt(sum((p - mean) ** 2 for p in pk) / len(pk))
+    metals = {}
+    for cid, ion in HUMIC_METALS:
+        ex = [exchange[ion][s] for s in HUMIC_TYPE_A]
+        metals[cid] = sum(ex) / len(ex) + mean
+    return mean, sigma, metals
+
+
+def humic_records(path, gfw_of):
+    mean, sigma, metals = humic_parameters(path)
+    recs = []
+    r = Record('lig', 'H+', 'H-DOM', '', {DOM: 1.0, 330: 1.0},
+               Quant(mean, sigma), z=0.0, gfw=gfw_of('H'))
+    r.id = 10000 * DOM + 10 * 330
+    recs.append(r)
+    for cid, ion in HUMIC_METALS:
+        body, z = split_charge(ion)
+        r = Record('lig', ion, body + '-DOM+', '',
+                   {DOM: 1.0, cid: 1.0}, Quant(metals[cid], sigma),
+                   z=z - 1.0, gfw=gfw_of(body))
+        r.id = 10000 * DOM + 10 * cid
+        recs.append(r)
+    return sorted(recs, key=lambda x: x.id)
+
+
+# --------------------------------------------------------------------------
 # Main build
 # --------------------------------------------------------------------------
-def build(source, outdir):
+def build(source, outdir, humic=None):
+    if humic is None:
+        humic = os.path.join(os.path.dirname(source), 'humic-sites.dat')
     masters, element_gfw, entries = read_source(source)
     basis = Basis(entries)
     notes_left_out = []
@@ -791,6 +936,7 @@ def build(source, outdir):
     comp_charge = {cid: (0.0 if src is None else charge(src))
                    for cid, _, src in COMPONENTS}
     comp_charge[1] = -1.0                       # balance view of e-
+    comp_charge[DOM] = -1.0                     # one deprotonated site
     comp_elements = {cid: (elements(src) if src else {})
                      for cid, _, src in COMPONENTS}
     for s in range(1, 6):
@@ -856,7 +1002,6 @@ def build(source, outdir):
             continue
         coefs, q = basis.combine(e.terms, own_quant(e, -1.0))
         if e.name.endswith('(g)'):
-            q = Quant(q.logk, q.dh, None)   # gases keep van 't Hoff
             gases.append(Record('gas', e.name, e.name, e.formula, coefs, q,
                                  gfw=gfw_of(e.formula)))
             continue
@@ -888,6 +1033,8 @@ def build(source, outdir):
         r = Record('couple', '%s/%s' % (rsrc, osrc), cname, '', coefs, q)
         r.id = cid
         couples.append(r)
+
+    logk_from_expression(aq + minerals + gases + couples)
 
     # ---------------- IDs
     used = set(cid for cid, _, _ in COMPONENTS)
@@ -1031,7 +1178,8 @@ def build(source, outdir):
     out['TYPE6.DBS'] = lines_of(minerals) + terminator()
     out['GASES.DBS'] = lines_of(gases) + terminator()
     out['REDOX.DBS'] = lines_of(couples) + terminator()
-    out['COMPLIG.DBS'] = terminator()
+    ligands = humic_records(humic, gfw_of)
+    out['COMPLIG.DBS'] = lines_of(ligands) + terminator()
 
     # COMP.DBS
     comp_lines = []
@@ -1043,10 +1191,12 @@ def build(source, outdir):
     for cid, name, src in sorted(comps_sorted + ads):
         g = gamma.get(src, (0.0, 0.0)) if src else (0.0, 0.0)
         z = 0.0 if (src is None or cid == 1) else charge(src)
+        if cid == DOM:
+            z = comp_charge[DOM]
         gfw = gfw_of(src) if src else 0.0
         line = '%3d %-8s%s    %s%s        %s' % (
-            cid, name, fnum(z, 4, 1), fnum(g[0], 5, 2), fnum(g[1], 5, 2),
-            fnum(gfw, 9, 4))
+            cid, name, text_field(z, 4, 1), text_field(g[0], 5, 2),
+            text_field(g[1], 5, 2), text_field(gfw, 9, 4))
         assert len(line) == 47 and '.' in line[38:47], line
         comp_lines.append(line)
     out['COMP.DBS'] = comp_lines
@@ -1060,7 +1210,7 @@ def build(source, outdir):
     sec1 = [analyt_line(m.id, m.quant.analytic) for m in minerals
             if m.quant.analytic is not None]
     sec2 = [analyt_line(r.id, r.quant.analytic)
-            for r in sorted(aq + couples, key=lambda r: r.id)
+            for r in sorted(aq + couples + gases, key=lambda r: r.id)
             if r.quant.analytic is not None]
     zero = analyt_line(0, [0.0] * 7)
     out['ANALYT.DBS'] = sec1 + [zero] + sec2 + [zero]
@@ -1095,18 +1245,20 @@ def build(source, outdir):
            '',
            'Columns: ID, file(s), name, what it is, source species or phase '
            '(formula).',
-           'COMPLIG.DBS holds only its terminator record: composite-ligand '
-           'species (IDs',
-           '1450000-1499999) follow once published parameters for natural '
+           'COMPLIG.DBS holds the composite-ligand species of natural '
            'organic matter',
-           'are provided.',
+           '(DOM, component 145: humic type-A sites, mean log K and its '
+           'standard deviation',
+           'derived in generate.py from humic-sites.dat).',
            '']
     rows = []
     for cid, name, src in sorted(comps_sorted + ads):
         if src:
             what = 'component, source species %s' % src
         elif 145 <= cid <= 149:
-            what = 'composite-ligand component (no species yet)'
+            what = ('composite-ligand component, one mole of humic type-A '
+                    'sites' if cid == DOM else
+                    'composite-ligand component (no species)')
         else:
             s, k = divmod(cid - 800, 10)
             what = 'adsorption component, surface %d, %s' % (
@@ -1130,6 +1282,9 @@ def build(source, outdir):
     for c in couples:
         rows.append((c.id, 'REDOX,THERMO/5', c.name, 'redox couple; source %s'
                      % c.src))
+    for r in ligands:
+        rows.append((r.id, 'COMPLIG', r.name, 'composite-ligand species; '
+                     'humic type-A sites + %s' % r.src))
     for r in surf:
         rows.append((r.id, 'HFODLM', r.name, 'adsorbed species; source %s'
                      % r.src))
@@ -1157,6 +1312,7 @@ def build(source, outdir):
         % (n_ana, len(sec1), len(sec2)),
         '  alkalinity factors (ALK.DBS)     %d' % len(alk_list),
         '  adsorbed species (HFODLM.ADS)    %d' % len(surf),
+        '  composite-ligand species         %d (COMPLIG.DBS)' % len(ligands),
         '  error blocks (ERROR.DBS)         %d' % len(ERROR_TEXTS),
         '',
         'Left out',
@@ -1187,10 +1343,21 @@ def build(source, outdir):
         '    holds the rest of the source alkalinity of every species and',
         '    component (H+ -1, Fe+3 -2, PO4-3 2, H3AsO4 -1, HS- 1, HSeO3- -1).',
         '  Analytic expressions combine with van \'t Hoff parts as',
-        '    A1 += log K + DH/(R ln10 298.15), A3 += -DH/(R ln10); gases keep',
-        '    van \'t Hoff.  The source evaluates them at T = t + 273.15 K, the',
-        '    model at t + 273.16 K; the 0.01 K offset moves log K by at',
-        '    most 0.003 (aluminosilicates) over 0-100 C.',
+        '    A1 += log K + DH/(R ln10 298.15), A3 += -DH/(R ln10); every',
+        '    record built from a part with an expression (gases included)',
+        '    gets the combined one.  The source evaluates them at T = t +',
+        '    273.15 K, the model at t + 273.16 K; the 0.01 K offset moves',
+        '    log K by at most 0.003 (aluminosilicates) over 0-100 C.',
+        '  The LOGK field of a record with an expression holds the value',
+        '    of the expression (as written in ANALYT.DBS) at 25 C, T =',
+        '    298.16 K, to four decimals; the model takes a problem\'s log K',
+        '    that differs from it as a change (a gas partial pressure, or',
+        '    the user\'s own constant) and keeps it at every temperature.',
+        '    H2S, Al(OH)3, Al(OH)4- and the S(-2)/S(6) couple move by 0.04',
+        '    to 0.05 from the tabulated log K; H2S(g) follows H2S.',
+        '  Reals are written with exactly the decimals of their field, as',
+        '    unpackdb writes them (COMP.DBS, read only as text, keeps Ca+2',
+        '    DHB 0.165), so packdb -> unpackdb -> packdb changes nothing.',
         '  The first ANALYT section holds %d minerals, more than the 20'
         % len(sec1),
         '    that an unextended saturation-index table holds.',
@@ -1199,9 +1366,13 @@ def build(source, outdir):
         '    the charge of the surface species; strong sites are 811, weak',
         '    sites 812.  The arsenate, silicate and carbonate surface',
         '    reactions are rewritten into our components like the rest.',
-        '  Gases drop the analytic expressions the source gives for CO2(g)',
-        '    and O2(g) and keep van \'t Hoff, since a fixed partial pressure',
-        '    travels in their log K; at 10 C CO2(g) differs by about 0.01.',
+        '  Natural organic matter: DOM (145) is one mole of humic type-A',
+        '    (carboxylic) sites with charge -1; its species in COMPLIG.DBS',
+        '    carry the mean log K (LOGK) and the standard deviation %.4f'
+        % ligands[0].quant.dh,
+        '    (DH) of one Gaussian distribution, from humic-sites.dat.  The',
+        '    derivation and how the set compares with four discrete sites',
+        '    are given in generate.py.',
         '  ALK.DBS lists %d species; the model keeps at most 30 of those'
         % len(alk_list),
         '    present in one problem.',
@@ -1241,9 +1412,10 @@ def main(argv=None):
     here = os.path.dirname(os.path.abspath(__file__))
     p.add_argument('--source', default=os.path.join(
         here, '..', '..', 'shared', 'data', 'wateq4f.dat'))
+    p.add_argument('--humic', default=None)
     p.add_argument('--out', default=here)
     args = p.parse_args(argv)
-    build(args.source, args.out)
+    build(args.source, args.out, args.humic)
     return 0
 
 

@@ -1,6 +1,7 @@
 // Preparation of an assembled problem for the solver:
 //   1. van 't Hoff correction of every log K beyond the components
-//   2. analytic log K expressions of ANALYT.DBS, which win over step 1
+//   2. analytic log K expressions of ANALYT.DBS, which win over step 1 and keep the change
+//      the problem made to the constant (a gas partial pressure, a user's log K)
 //   3. water density, dielectric constant, diffuse-layer coefficient, Debye-Hueckel A, B
 //   4. unit conversion cascade MEQ/L -> MG/L -> PPM -> MOL; total ppm
 //   5. starting activities of the fixed-activity components
@@ -24,6 +25,9 @@ constexpr double MAX_DISSOLVED = 58.823;     // mol/kg cap of the dissolved amou
 constexpr double WATER_FACTOR = 0.017;       // activity of water = 1 - 0.017 M
 constexpr double MAX_IMBALANCE = 30.0;       // percent
 constexpr double EPS_VACUUM_TERM = 8.876e-9; // permittivity term of the diffuse-layer coefficient
+// A problem's log K within the rounding of the database's four decimals of the expression's
+// value at 25 degrees C is the database value itself: no change.
+constexpr double LOGK_ROUNDING = 0.5e-4 + 1.0e-9;
 
 // Adsorption and composite-ligand components take no part in the conversions and sums.
 bool excluded(int id) { return (id >= 811 && id <= 859) || (id >= 145 && id <= 149); }
@@ -36,7 +40,10 @@ void temperature_correction(Model& m) {
 }
 
 // Reads ANALYT.DBS from its start to its second line with ID 0 (or its end) and rewinds it.
-void analytic_logk(Model& m) {
+// A species with an expression gets log K(T) = expression(T) + (its log K in the problem -
+// expression(25 C)): the expression corrects for temperature, and what the problem changed
+// (a fixed gas carries -log10 P in its log K) stays at every temperature.
+void analytic_logk(Model& m, const Array1<double, MAXSPEC>& given) {
     auto& file = m.io.analyt;
     file.rewind();
     int zero_ids = 0;
@@ -51,7 +58,9 @@ void analytic_logk(Model& m) {
         }
         const int i = IADY(m, rec.id);
         if (i == 0) continue;
-        m.spec_logk(i) = rec.logk(m.temp_k);
+        double change = given(i) - rec.logk(T_REF);
+        if (std::fabs(change) <= LOGK_ROUNDING) change = 0.0;
+        m.spec_logk(i) = rec.logk(m.temp_k) + change;
     }
     file.rewind();
 }
@@ -164,8 +173,11 @@ void charge_balance(Model& m) {
 }  // namespace
 
 void PREP(Model& m) {
+    Array1<double, MAXSPEC> given;  // log K of the assembled problem, before correction
+    const int n = m.n_spec();
+    for (int i = 1; i <= n; ++i) given(i) = m.spec_logk(i);
     temperature_correction(m);
-    analytic_logk(m);
+    analytic_logk(m, given);
     water_properties(m);
     convert_units(m);
     fixed_activities(m);

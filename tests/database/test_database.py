@@ -284,7 +284,6 @@ class DatabaseFiles(unittest.TestCase):
         self.assertEqual([len(s) for s in self.thermo[1:3]], [0, 0])
         for sec in (self.type6, self.gases, self.redox, self.complig):
             self.assertEqual(len(sec), 1)
-        self.assertEqual(self.complig, [[]])
         self.assertEqual(len(self.analyt), 2)
         self.assertEqual(lines_of('HFODLM.ADS')[0], '  2  %2d' % len(self.ads))
         for name in ('THERMO.DBS', 'TYPE6.DBS', 'GASES.DBS', 'REDOX.DBS',
@@ -423,22 +422,80 @@ class DatabaseFiles(unittest.TestCase):
             self.assertEqual(got, want, sid)
         self.assertEqual(self.by_id[5015000]['name'], 'Calcite')
 
+    def analytic_of(self, sid):
+        return self.analyt[0].get(sid) or self.analyt[1].get(sid)
+
     def test_spot_values(self):
-        cases = [  # ID, log K, DH (kcal) as the source gives them
+        # ID, log K, DH (kcal) as the source gives them.  A record with an
+        # analytic expression carries the expression's value at 25 C, which
+        # lies within a few thousandths of the tabulated log K (H2S and the
+        # S(-2)/S(6) couple built from it: 0.05).
+        cases = [
             (3301400, 10.329, -3.561), (3301401, 16.681, -5.738),
             (5015000, 8.48, 2.297), (3301403, 18.149, -5.738 + 4.776),
             (2802810, 13.02, -9.68), (4704710, 25.51, -25.8),
             (2302310, 2.72, 1.65), (7307320, 40.644 - 6.994, -65.44 + 5.3),
         ]
         for sid, logk, dh in cases:
-            self.assertAlmostEqual(self.by_id[sid]['logk'], logk, 6, sid)
+            delta = 0.06 if sid == 7307320 else 0.001
+            if self.analytic_of(sid) is None:
+                delta = 1e-6
+            self.assertAlmostEqual(self.by_id[sid]['logk'], logk, delta=delta,
+                                   msg=sid)
             self.assertAlmostEqual(self.by_id[sid]['dh'], dh, 4, sid)
         named = {r['name']: r for r in self.type6[0]}
         for name, logk, dh in (('Gypsum', 4.58, 0.109),
                                ('Dolomite', 17.09, 9.436),
                                ('Gibbsite', -8.11, 22.8)):
-            self.assertAlmostEqual(named[name]['logk'], logk, 6)
-            self.assertAlmostEqual(named[name]['dh'], dh, 6)
+            r = named[name]
+            delta = 1e-6 if self.analytic_of(r['id']) is None else 0.001
+            self.assertAlmostEqual(r['logk'], logk, delta=delta, msg=name)
+            self.assertAlmostEqual(r['dh'], dh, 6)
+
+    def test_logk_at_25_is_the_value_of_the_expression(self):
+        # The model corrects a constant with an expression by the expression and
+        # keeps a problem's change to it; "no change" must therefore be exactly
+        # the database's own value, to the four decimals of the LOGK field.
+        t25 = 25.0 + 273.16
+        seen = 0
+        for r in self.all_records + self.gases[0] + self.redox[0]:
+            a = self.analytic_of(r['id'])
+            if a is None:
+                continue
+            seen += 1
+            self.assertLessEqual(abs(r['logk'] - analytic(a, t25)), 0.5e-4 + 1e-9,
+                                 r['name'])
+        self.assertGreater(seen, 70)
+        for gid in (3301403, 3300022, 3307302, 4903301):
+            self.assertIsNotNone(self.analytic_of(gid), gid)
+
+    def test_gases_agree_with_their_aqueous_species(self):
+        # H2S(g) and NH3(g) at 25 C: the gas constant is the aqueous species'
+        # constant (as the model uses it) plus the source's gas step.  The step
+        # is a van 't Hoff term referred to 298.15 K, which the model's 25 C
+        # (298.16 K) moves by up to 2e-4.
+        for gas, aq, step in ((3307302, 3307300, 0.997), (4903301, 4903300, -1.77),
+                              (3301403, 3301401, 1.468)):
+            self.assertAlmostEqual(self.by_id[gas]['logk'],
+                                   self.by_id[aq]['logk'] + step, delta=3e-4,
+                                   msg=gas)
+
+    def test_fields_carry_the_decimals_of_the_layout(self):
+        # unpackdb writes each real with its field's decimals; a value written
+        # with more would change THERMO.UNF on the way back.
+        fields = [(20, 30, 4), (30, 40, 4), (40, 48, 3), (48, 56, 3),
+                  (56, 61, 2), (61, 66, 2), (66, 71, 2), (71, 80, 4)]
+
+        def decimals(f):
+            f = f.strip()
+            return len(f.split('.')[1]) if '.' in f else 0
+        for name in ('THERMO.DBS', 'TYPE6.DBS', 'GASES.DBS', 'REDOX.DBS',
+                     'COMPLIG.DBS'):
+            for sec in read_records(name):
+                for r in sec:
+                    for a, b, d in fields:
+                        self.assertLessEqual(decimals(r['line1'][a:b]), d,
+                                             (name, r['name'], a))
         hco3 = self.by_id[3301400]
         self.assertEqual((hco3['z'], hco3['dha'], hco3['dhb'], hco3['alk']),
                          (-1.0, 5.4, 0.0, 1.0))
@@ -503,14 +560,12 @@ class DatabaseFiles(unittest.TestCase):
                 k = sum(c * src.logk(s, t) for c, s in species)
                 return k - sum(c * src.logk(comp_src[kk], t)
                                for c, kk in pairs)
-            self.assertAlmostEqual(r['logk'], src_logk(None), 4, r['name'])
+            if r['id'] not in ana:      # else the expression's value
+                self.assertAlmostEqual(r['logk'], src_logk(None), 4, r['name'])
             self.assertAlmostEqual(r['dh'], sum(c * src.dh(s) for c, s in
                                                 species) -
                                    sum(c * src.dh(comp_src[k])
                                        for c, k in pairs), 4, r['name'])
-            if r['id'] in gas_ids:      # gases keep van 't Hoff
-                self.assertNotIn(r['id'], ana, r['name'])
-                continue
             if r['id'] in ana:
                 self.assertEqual(r['id'] in self.analyt[0],
                                  r['id'] in mineral_ids, r['name'])
@@ -556,6 +611,68 @@ class DatabaseFiles(unittest.TestCase):
         for num_, word in ((2, '100'), (5, '81'), (5, '24'), (7, 'column'),
                            (8, '30 percent'), (13, 'option 5')):
             self.assertIn(word, ' '.join(found[num_]), num_)
+
+
+HUMIC = os.path.join(os.path.dirname(SOURCE), 'humic-sites.dat')
+
+
+class CompositeLigands(unittest.TestCase):
+    """COMPLIG.DBS: natural organic matter (DOM, 145) as one Gaussian
+    distribution over the humic type-A sites of humic-sites.dat."""
+
+    METALS = {'Mg+2': 460, 'Ca+2': 150, 'Ni+2': 540, 'Cu+2': 231,
+              'Zn+2': 950, 'Cd+2': 160, 'Pb+2': 600}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.recs = read_records('COMPLIG.DBS')[0]
+        cls.comp = read_comp()
+
+    def test_records_follow_the_conventions(self):
+        self.assertEqual(self.comp[145]['z'], -1.0)
+        self.assertEqual(len(self.recs), 1 + len(self.METALS))
+        others = {r['id'] for r in read_records('THERMO.DBS')[0]}
+        sigma = {r['dh'] for r in self.recs}
+        self.assertEqual(len(sigma), 1)          # one distribution
+        for r in self.recs:
+            pairs = {k: c for c, k in r['pairs']}
+            self.assertEqual(pairs.pop(145), 1.0, r['name'])
+            (other, coef), = pairs.items()
+            self.assertEqual(coef, 1.0)
+            self.assertEqual(r['id'], 1450000 + 10 * other, r['name'])
+            self.assertNotIn(r['id'], others)
+            self.assertEqual(r['z'], self.comp[other]['z'] - 1.0, r['name'])
+            self.assertEqual(r['alk'], 0.0)
+        idlist = '\n'.join(lines_of('IDLIST.TXT'))
+        for r in self.recs:
+            self.assertRegex(idlist, r'(?m)^%7d  COMPLIG +%s ' % (
+                r['id'], re.escape(r['name'])))
+
+    def test_parameters_are_derived_from_the_humic_constants(self):
+        if not os.path.isfile(HUMIC):
+            self.skipTest('humic constants %s not present' % HUMIC)
+        # Read independently of the generator: proton constants of the
+        # monodentate sites a-d and the metals' exchange constants there.
+        with open(HUMIC, encoding='latin-1') as fh:
+            text = '\n'.join(l.split('#')[0] for l in fh.read().splitlines())
+        pk = {m.group(1): -float(m.group(2)) for m in re.finditer(
+            r'H_([a-d])H = H_\1- \+ H\+; log_k (\S+)', text)}
+        self.assertEqual(sorted(pk), ['a', 'b', 'c', 'd'])
+        mean = sum(pk.values()) / 4
+        sd = math.sqrt(sum((v - mean) ** 2 for v in pk.values()) / 4)
+        self.assertAlmostEqual(mean, 3.26, 9)
+        by_other = {[k for _, k in r['pairs'] if k != 145][0]: r
+                    for r in self.recs}
+        self.assertAlmostEqual(by_other[330]['logk'], mean, delta=0.5e-4)
+        for r in self.recs:
+            self.assertAlmostEqual(r['dh'], sd, delta=0.5e-4, msg=r['name'])
+        for ion, cid in self.METALS.items():
+            ex = [float(m.group(2)) for m in re.finditer(
+                r'H_([a-d])H \+ %s = \S+ \+ H\+; log_k (\S+)'
+                % re.escape(ion), text)]
+            self.assertEqual(len(ex), 4, ion)
+            self.assertAlmostEqual(by_other[cid]['logk'], sum(ex) / 4 + mean,
+                                   delta=0.5e-4, msg=ion)
 
 
 if __name__ == '__main__':

@@ -158,8 +158,10 @@ TEST(Converters, TextEndingInsideARecordEndsTheCopy) {
 
 namespace {
 
-// The installation database through packdb and unpackdb: every record survives, and the
-// unpacked text is reproduced exactly by a second round trip.
+// The installation database through packdb and unpackdb: every record survives, packing
+// the unpacked text gives both unformatted files back byte for byte (the shipped text
+// carries no more decimals than unpackdb writes), and a second round trip reproduces the
+// unpacked text exactly.
 TEST(Converters, InstallationDatabaseRoundTrip) {
     const fs::path src = fs::path(DATABASE_SOURCE_DIR);
     if (!fs::exists(src / "THERMO.DBS")) GTEST_SKIP() << "no installation database";
@@ -183,11 +185,15 @@ TEST(Converters, InstallationDatabaseRoundTrip) {
     ASSERT_TRUE(unf.load(d.path / "THERMO.UNF", "THERMO.UNF")) << unf.message();
     EXPECT_EQ(static_cast<int>(unf.records().size()), records);
 
+    const std::string packed_thermo = d.get("THERMO.UNF");
+    const std::string packed_type6 = d.get("TYPE6.UNF");
     for (const char* f : {"THERMO.DBS", "TYPE6.DBS"}) fs::remove(d.path / f);
     ASSERT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::done);
     const std::string first = d.get("THERMO.DBS");
     for (const char* f : {"THERMO.UNF", "TYPE6.UNF"}) fs::remove(d.path / f);
     ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    EXPECT_TRUE(d.get("THERMO.UNF") == packed_thermo) << "THERMO.UNF changed in the round trip";
+    EXPECT_TRUE(d.get("TYPE6.UNF") == packed_type6) << "TYPE6.UNF changed in the round trip";
     for (const char* f : {"THERMO.DBS", "TYPE6.DBS"}) fs::remove(d.path / f);
     ASSERT_EQ(dbtools::UNPACKDB(d.path, screen), ConvertResult::done);
     EXPECT_EQ(d.get("THERMO.DBS"), first);

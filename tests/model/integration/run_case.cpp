@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/records.h"
 #include "model/driver/driver.h"
 #include "model/model_state.h"
 
@@ -42,6 +44,55 @@ std::map<int, double> parse_si(const std::string& report) {
 }
 
 }  // namespace
+
+std::string problem_text(const ProblemSpec& p) {
+    std::string out;
+    char line[160];
+    out += p.title + "\n" + p.title + "\n";
+    std::snprintf(line, sizeof line, "%5.2f MOLAL %6.3f  0.00000E+00\n", p.temp_c, p.is_fixed);
+    out += line;
+    for (char digit : p.options) {
+        out += digit;
+        out += ' ';
+    }
+    out += "\n" + p.adsorption + "\n";
+    for (const ProblemSpec::Component& c : p.components) {
+        std::snprintf(line, sizeof line, "%7d %10.3E %7.2f y\n", c.id, c.total, c.log_guess);
+        out += line;
+    }
+    out += "  \n";
+    for (const ProblemSpec::Block& b : p.blocks) {
+        std::snprintf(line, sizeof line, "%3d %3d\n", b.type, static_cast<int>(b.entries.size()));
+        out += line;
+        for (const ProblemSpec::Entry& e : b.entries) {
+            if (b.type == 4)
+                std::snprintf(line, sizeof line, "%7d  %9.4f  %9.4f  %10.3E\n", e.id, e.logk, e.dh, e.amount);
+            else
+                std::snprintf(line, sizeof line, "%7d  %9.4f  %9.4f\n", e.id, e.logk, e.dh);
+            out += line;
+        }
+    }
+    out += "  \n" + p.added + "  \n";
+    return out;
+}
+
+double database_logk(int species_id) {
+    common::UnformattedFile thermo;
+    if (!thermo.load(fs::path(DATABASE_DIR) / "THERMO.UNF", "THERMO.UNF")) return 0.0;
+    for (const common::ThermoRecord& rec : thermo.records())
+        if (rec.id == species_id) return rec.logk;
+    ADD_FAILURE() << "species " << species_id << " is not in THERMO.UNF";
+    return 0.0;
+}
+
+double dissolved_total(const Result& r, int comp_id) {
+    double sum = 0.0;
+    for (const auto& [id, conc] : r.molality) {
+        auto it = r.coef.find(id);
+        if (it != r.coef.end() && it->second.count(comp_id)) sum += it->second.at(comp_id) * conc;
+    }
+    return sum;
+}
 
 bool database_available() { return fs::exists(fs::path(DATABASE_DIR) / "THERMO.UNF"); }
 

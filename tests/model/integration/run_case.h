@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace integration {
 
 struct Result {
@@ -37,7 +39,46 @@ struct Run {
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
              const std::string& import_name = "");
 
+// A problem in the problem-file layout, for tests that compose their own waters.
+struct ProblemSpec {
+    struct Component {
+        int id;            // component ID
+        double total;      // mol/kg
+        double log_guess;  // log10 of the starting activity
+    };
+    struct Entry {
+        int id;              // species or component ID
+        double logk = 0.0;   // 0: the database value
+        double dh = 0.0;     // 0: the database value
+        double amount = 0.0; // finite solids (type 4): mol
+    };
+    struct Block {
+        int type;                    // the type the entries get
+        std::vector<Entry> entries;  // entries of the block
+    };
+    std::string title = "test water";
+    double temp_c = 25.0;              // degrees C
+    std::string options = "0010000000000";  // the 13 option digits
+    double is_fixed = 0.0;             // ionic strength when option 7 fixes it
+    std::string adsorption = "0   0   0";  // the adsorption header and its surface lines
+    std::vector<Component> components;
+    std::vector<Block> blocks;          // type changes
+    std::string added;                  // added-species section, lines as written
+};
+std::string problem_text(const ProblemSpec& p);
+
 bool database_available();
+// Fixture of the tests that run on the installation database: skipped when it is not built.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!database_available()) GTEST_SKIP() << "installation database not built";
+    }
+};
+// The database's own log K of a species of THERMO.UNF (gases and couples included).
+double database_logk(int species_id);
+// Dissolved amount of a component in a result: the sum of coefficient x molality.
+double dissolved_total(const Result& r, int comp_id);
 std::string read_text(const std::string& path);
 // Runs the problem text; `totals` are the component totals (mol/kg) the problem gives,
 // with which the mass balance of every listed component is checked.

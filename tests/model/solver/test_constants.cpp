@@ -100,24 +100,55 @@ std::string analyt_line(int id, double a1, double a2) {
     return buf;
 }
 
+// Database log K values are the expressions' values at 25 C, as the installation database
+// writes them; the expressions then replace van 't Hoff at every temperature.
 TEST(Prep, AnalyticExpressionsWinUpToTheSecondBlankId) {
     auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+    m->temp_c = 40.0;
     m->n_type(2) = 2;
     m->n_type(4) = 1;
-    set_species(*m, 2, 1501400, "A", 2.0, 0.0f);
+    set_species(*m, 2, 1501400, "A", -1.0, 0.0f);
     m->spec_dh(2) = -5.0;
     set_species(*m, 3, 1501401, "B", 3.0, 0.0f);
-    set_species(*m, 4, 5015000, "S", 4.0, 0.0f);
+    set_species(*m, 4, 5015000, "S", 1.0 + 0.01 * 298.16, 0.0f);
     m->io.analyt.assign(analyt_line(5015000, 1.0, 0.01) + "\n" + analyt_line(0, 0, 0) + "\n" +
                         analyt_line(9999999, 5.0, 0.0) + "\n" + analyt_line(1501400, -1.0, 0.0) + "\n" +
                         analyt_line(0, 0, 0) + "\n" + analyt_line(1501401, 7.0, 0.0) + "\n");
     model::PREP(*m);
-    EXPECT_NEAR(m->spec_logk(4), 1.0 + 0.01 * 298.16, 1e-9);  // first section, a solid
+    EXPECT_NEAR(m->spec_logk(4), 1.0 + 0.01 * 313.16, 1e-9);  // first section, a solid
     EXPECT_NEAR(m->spec_logk(2), -1.0, 1e-12);                // second section replaces van 't Hoff
     EXPECT_NEAR(m->spec_logk(3), 3.0, 1e-12);                 // after the second blank ID: not read
     common::AnalyticRecord first;
     ASSERT_EQ(m->io.analyt.next(first), common::RecordStatus::ok);  // rewound for the next problem
     EXPECT_EQ(first.id, 5015000);
+}
+
+// A problem's own log K of a species with an expression (a gas at a partial pressure, a
+// user's constant) is kept as a shift of the expression at every temperature; a value
+// within the rounding of the database's four decimals is no change.
+TEST(Prep, AnalyticExpressionsKeepTheChangeAProblemMadeToTheConstant) {
+    struct Case { double given; double t; double expected; };
+    // Expression 1.0 + 0.01 T: 3.9816 at 25 C (T = 298.16), 4.6316 at 90 C.
+    const Case cases[] = {
+        {3.9816, 90.0, 4.6316},            // the database value: the expression alone
+        {3.98164, 90.0, 4.6316},           // within the field's rounding: still no change
+        {3.98155, 90.0, 4.6316},
+        {3.9816 + 3.5, 90.0, 4.6316 + 3.5},  // a gas at 10^-3.5 atm keeps its pressure
+        {3.9816 + 3.5, 25.0, 3.9816 + 3.5},
+        {3.9816 - 0.5, 0.0, 1.0 + 0.01 * 273.16 - 0.5},  // a user's constant, lowered
+        {3.9817, 90.0, 4.6317},            // beyond the rounding: a change
+    };
+    for (const Case& c : cases) {
+        auto m = one_component(150, 0.0f, 40.0f, 0.0, "MOL  ");
+        m->temp_c = c.t;
+        m->n_type(3) = 1;
+        set_species(*m, 2, 3301403, "GAS", c.given, 0.0f);
+        m->spec_dh(2) = 4.0;
+        m->io.analyt.assign(analyt_line(0, 0, 0) + "\n" + analyt_line(3301403, 1.0, 0.01) + "\n" +
+                            analyt_line(0, 0, 0) + "\n");
+        model::PREP(*m);
+        EXPECT_NEAR(m->spec_logk(2), c.expected, 1e-9) << "given " << c.given << " at " << c.t;
+    }
 }
 
 TEST(Prep, UnitCascade) {
