@@ -2,7 +2,9 @@
 #include "common/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -82,23 +84,51 @@ bool load_file(const std::filesystem::path& path, std::string& content) {
     return ok;
 }
 
+std::string failure_text(int err) {
+    if (err == ELOOP) return "it is a symbolic link";
+    if (err == EWOULDBLOCK) return "it is in use by another run";
+    return std::strerror(err);
+}
+
 OutputFile::~OutputFile() { close(); }
 
-bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol) {
+void OutputFile::fail(int err) {
+    if (!failed_) error_ = err;
+    failed_ = true;
+}
+
+bool OutputFile::in_use() const { return fd_ < 0 && failed_ && error_ == EWOULDBLOCK; }
+
+bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive) {
     close();
     eol_ = std::string(eol);
     failed_ = false;
-    int flags = O_WRONLY | O_CREAT;
-    if (mode == Mode::replace) flags |= O_TRUNC;
+    error_ = 0;
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    if (mode == Mode::replace && !exclusive) flags |= O_TRUNC;
     else if (mode == Mode::append) flags |= O_APPEND;
-    else flags |= O_EXCL;  // never replaces a file that appeared after the check
+    else if (mode == Mode::create_new) flags |= O_EXCL;  // never replaces a file that appeared after the check
     fd_ = ::open(path.c_str(), flags, 0644);
+    if (fd_ < 0) {
+        fail(errno);
+        return false;
+    }
+    if (exclusive) {
+        const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        const int err = errno;
+        if (!locked || (mode == Mode::replace && ::ftruncate(fd_, 0) != 0)) {
+            fail(locked ? errno : (err == EWOULDBLOCK || err == EAGAIN ? EWOULDBLOCK : err));
+            ::close(fd_);
+            fd_ = -1;
+            return false;
+        }
+    }
     buf_.reserve(kBlock);
-    return fd_ >= 0;
+    return true;
 }
 
 void OutputFile::put_record(std::string_view record) {
-    if (fd_ < 0) return;
+    if (fd_ < 0 || failed_) return;
     buf_.append(record);
     buf_.append(eol_);
     if (buf_.size() >= kBlock) flush();
@@ -107,11 +137,11 @@ void OutputFile::put_record(std::string_view record) {
 bool OutputFile::flush() {
     if (fd_ < 0) return false;
     std::size_t done = 0;
-    while (done < buf_.size()) {
+    while (!failed_ && done < buf_.size()) {
         const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failed_ = true;
+            fail(errno);
             break;
         }
         done += static_cast<std::size_t>(n);
@@ -123,7 +153,7 @@ bool OutputFile::flush() {
 bool OutputFile::close() {
     if (fd_ < 0) return !failed_;
     flush();
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return !failed_;
 }

@@ -36,8 +36,16 @@ void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_
 // Reads a whole file into memory; false when it cannot be read.
 bool load_file(const std::filesystem::path& path, std::string& content);
 
-// An output text file receiving records, each ended by `eol`, written in large blocks.
-// Records already delivered reach the file at the latest in flush() or close().
+// Why an open, write or close failed, for a message: the system's text for the error
+// number, or what it means here (a symbolic link refused, a file in use).
+std::string failure_text(int err);
+
+// An output file receiving records, each ended by `eol`, written in large blocks. Records
+// already delivered reach the file at the latest in flush() or close(). A symbolic link is
+// never followed. With `exclusive`, the file is locked (an advisory lock) for as long as it
+// is open, and opening fails when another run holds it (error() is then EWOULDBLOCK);
+// a file to be replaced is emptied only once the lock is held. After the first failed
+// write nothing more is written, so the file ends where the failure struck.
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };
@@ -46,19 +54,24 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol);
+    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive = false);
     bool is_open() const { return fd_ >= 0; }
     void put_record(std::string_view record) override;
     bool flush();
-    bool close();
+    bool close();                              // false when any write or the close failed
     bool failed() const { return failed_; }
+    int error() const { return error_; }       // errno of the first failure, 0 when none
+    bool in_use() const;                       // the open failed because another run holds it
 
 private:
+    void fail(int err);
+
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     int fd_ = -1;
     std::string buf_;
     std::string eol_;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace common

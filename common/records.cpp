@@ -123,21 +123,16 @@ std::string encode_unformatted(const ThermoRecord& rec) {
     return out;
 }
 
-bool UnformattedWriter::create(const std::filesystem::path& path) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out_);
+bool UnformattedWriter::create(const std::filesystem::path& path, bool must_be_new) {
+    return out_.open(path, must_be_new ? OutputFile::Mode::create_new : OutputFile::Mode::replace, "");
 }
 
 bool UnformattedWriter::write(const ThermoRecord& rec) {
-    const std::string bytes = encode_unformatted(rec);
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out_);
+    out_.put_record(encode_unformatted(rec));
+    return !out_.failed();
 }
 
-bool UnformattedWriter::close() {
-    out_.close();
-    return !out_.fail();
-}
+bool UnformattedWriter::close() { return out_.close(); }
 
 std::vector<ThermoRecord> decode_unformatted(std::string_view bytes, std::string_view name,
                                              std::string& message) {
@@ -205,14 +200,28 @@ std::vector<ThermoRecord> decode_unformatted(std::string_view bytes, std::string
 bool UnformattedFile::load(const std::filesystem::path& path, std::string_view display_name) {
     records_.clear();
     pos_ = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        message_ = std::string(display_name) + " cannot be opened.";
+    bytes_ = 0;
+    name_ = std::string(display_name);
+    std::string bytes;
+    if (!load_file(path, bytes)) {
+        message_ = name_ + " cannot be read.";
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes_ = bytes.size();
     records_ = decode_unformatted(bytes, display_name, message_);
     return ok();
+}
+
+bool UnformattedFile::require_sections(int sections) {
+    if (!ok()) return false;
+    int terminators = 0;
+    for (const ThermoRecord& r : records_)
+        if (r.id == 0 && ++terminators == sections) return true;
+    message_ = name_ + " is damaged at record " + std::to_string(records_.size() + 1) + " (byte " +
+               std::to_string(bytes_) + "): the file ends before the terminator of its section " +
+               std::to_string(terminators + 1) + " of " + std::to_string(sections) +
+               ". Rebuild it from the text database with packdb.";
+    return false;
 }
 
 bool UnformattedFile::next(ThermoRecord& rec) {

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/fio.h"
 #include "common/text.h"
 
@@ -53,12 +53,15 @@ std::string encode_unformatted(const ThermoRecord& rec);
 
 class UnformattedWriter {
 public:
-    bool create(const std::filesystem::path& path);  // new or replaced file
+    // A replaced file, or with `must_be_new` a file that must not exist yet; a symbolic
+    // link is never followed.
+    bool create(const std::filesystem::path& path, bool must_be_new = false);
     bool write(const ThermoRecord& rec);
-    bool close();
+    bool close();   // false when any write or the close failed
+    int error() const { return out_.error(); }  // errno of the first failure
 
 private:
-    std::ofstream out_;
+    OutputFile out_;
 };
 
 // An unformatted species file decoded once into memory: records are read in order from
@@ -71,6 +74,9 @@ public:
     bool next(ThermoRecord& rec);  // false at the end of the file
     const ThermoRecord* next();    // nullptr at the end of the file
     void rewind() { pos_ = 0; }
+    // A file of `sections` sections must hold that many terminators (records with ID 0);
+    // one that ends before them is damaged, like a truncated one. False when damaged.
+    bool require_sections(int sections);
     bool ok() const { return message_.empty(); }
     const std::string& message() const { return message_; }
     const std::vector<ThermoRecord>& records() const { return records_; }
@@ -78,6 +84,8 @@ public:
 private:
     std::vector<ThermoRecord> records_;
     std::size_t pos_ = 0;
+    std::size_t bytes_ = 0;     // size of the file
+    std::string name_;          // the name used in messages
     std::string message_;
 };
 
@@ -139,6 +147,7 @@ public:
             Entry e;
             e.status = read_(lines, e.rec, nullptr);
             if (e.status == RecordStatus::end_of_file) break;
+            e.line = lines.line_number();
             recs_.push_back(e);
         }
     }
@@ -153,10 +162,30 @@ public:
     std::size_t position() const { return pos_; }  // records handed out since the start
     std::size_t size() const { return recs_.size(); }
 
+    // What is wrong with the file's structure, empty when nothing is: it must hold
+    // `sections` terminators (records with ID 0), at least `min_entries` other records
+    // before the last of them, and no unreadable record up to there.
+    std::string structure_fault(int sections, int min_entries) const {
+        int terminators = 0, entries = 0;
+        for (const Entry& e : recs_) {
+            if (terminators == sections) break;
+            if (e.status != RecordStatus::ok)
+                return "the record ending at line " + std::to_string(e.line) + " cannot be read";
+            if (e.rec.id == 0) ++terminators;
+            else ++entries;
+        }
+        if (terminators < sections)
+            return "it ends before the terminator (a line with ID 0) of its section " +
+                   std::to_string(terminators + 1) + " of " + std::to_string(sections);
+        if (entries < min_entries) return "it holds no entry";
+        return {};
+    }
+
 private:
     struct Entry {
         Rec rec{};
         RecordStatus status = RecordStatus::ok;
+        int line = 0;  // line of the file on which the record ends
     };
     Read read_;
     std::vector<Entry> recs_;

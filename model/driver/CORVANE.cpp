@@ -1,8 +1,9 @@
 // The corvane program:
 //   1. error count cleared, machine constants, the display and error operations installed;
 //   2. the seven database files checked in order and read into memory; a missing file
-//      stops the program with the check's message, a damaged unformatted file with its
-//      own message;
+//      stops the program with the check's message, a damaged one (cut short, empty,
+//      without its section terminators or with an unreadable record) with a message
+//      naming it;
 //   3. the start-up dialogue; X ends the program here;
 //   4. the run sequence over the problems of the file; the report closed.
 // Exit status: 0 for a run without errors (or X), 1 otherwise.
@@ -20,23 +21,39 @@ namespace {
 
 enum class DbForm { unformatted, text };
 
+// A database file, with the structure it must have: `sections` terminators (records
+// with ID 0) and at least `entries` other records before the last of them. COMP.DBS and
+// ERROR.DBS have no terminator.
 struct DbFile {
     const char* name;
     DbForm form;
+    int sections;
+    int entries;
 };
 
 constexpr DbFile kDatabase[] = {
-    {"THERMO.UNF", DbForm::unformatted}, {"COMP.DBS", DbForm::text},    {"TYPE6.UNF", DbForm::unformatted},
-    {"ALK.DBS", DbForm::text},           {"COMPLIG.DBS", DbForm::text}, {"ANALYT.DBS", DbForm::text},
-    {"ERROR.DBS", DbForm::text}};
+    {"THERMO.UNF", DbForm::unformatted, 5, 0}, {"COMP.DBS", DbForm::text, 0, 0},
+    {"TYPE6.UNF", DbForm::unformatted, 1, 0},  {"ALK.DBS", DbForm::text, 1, 1},
+    {"COMPLIG.DBS", DbForm::text, 1, 0},       {"ANALYT.DBS", DbForm::text, 2, 1},
+    {"ERROR.DBS", DbForm::text, 0, 0}};
 
-// Hands a text database file's content to its in-memory form.
-void assign_text_file(Model& m, std::string_view name, std::string content) {
+// Hands a text database file's content to its in-memory form; what is wrong with its
+// structure, empty when nothing is.
+std::string assign_text_file(Model& m, const DbFile& db, std::string content) {
+    const std::string_view name = db.name;
     if (name == "COMP.DBS") m.io.comp.assign(std::move(content));
-    else if (name == "ALK.DBS") m.io.alk.assign(std::move(content));
-    else if (name == "COMPLIG.DBS") m.io.complig.assign(std::move(content));
-    else if (name == "ANALYT.DBS") m.io.analyt.assign(std::move(content));
-    else m.io.errors.assign(std::move(content));
+    else if (name == "ERROR.DBS") m.io.errors.assign(std::move(content));
+    else if (name == "ALK.DBS") {
+        m.io.alk.assign(std::move(content));
+        return m.io.alk.structure_fault(db.sections, db.entries);
+    } else if (name == "COMPLIG.DBS") {
+        m.io.complig.assign(std::move(content));
+        return m.io.complig.structure_fault(db.sections, db.entries);
+    } else if (name == "ANALYT.DBS") {
+        m.io.analyt.assign(std::move(content));
+        return m.io.analyt.structure_fault(db.sections, db.entries);
+    }
+    return {};
 }
 
 // Checks and reads one database file; false (message on the screen) when it cannot be used.
@@ -50,7 +67,7 @@ bool open_database(Model& m, const DbFile& db) {
     const auto path = common::find_file(m.io.dir, db.name);
     if (db.form == DbForm::unformatted) {
         common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? m.io.thermo : m.io.type6;
-        if (!f.load(*path, db.name) || !f.ok()) {
+        if (!f.load(*path, db.name) || !f.require_sections(db.sections)) {
             if (f.message().empty()) fio::write(screen, unreadable, common::Text<12>(db.name));
             else fio::write(screen, damaged, f.message());
             return false;
@@ -62,7 +79,12 @@ bool open_database(Model& m, const DbFile& db) {
         fio::write(screen, unreadable, common::Text<12>(db.name));
         return false;
     }
-    assign_text_file(m, db.name, std::move(content));
+    const std::string fault = assign_text_file(m, db, std::move(content));
+    if (!fault.empty()) {
+        fio::write(screen, damaged, std::string(db.name) + " is damaged: " + fault +
+                                        ". Restore it from the installation database.");
+        return false;
+    }
     return true;
 }
 

@@ -1,9 +1,12 @@
 // packdb and unpackdb in temporary directories.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "common/files.h"
 #include "common/records.h"
@@ -23,7 +26,8 @@ const char* const kThermo =
     " 0.00 9     1.000   1     2.000   2     3.000   3     4.000   4     5.000   5\n"
     "  6.000   6     7.000   7     8.000   8     9.000   9\n"
     "      0\n"
-    "\n";
+    "\n"
+    "\n\n\n\n\n\n";  // sections 3 to 5, empty
 const char* const kType6 =
     "5015001 CALCITE          2.297      8.48\n"
     " 0.00 2     1.000 150     1.000 140\n"
@@ -59,8 +63,8 @@ TEST(Converters, PackThenUnpackKeepsEveryRecordAndTerminator) {
     ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
     EXPECT_TRUE(screen.output.empty());
     ASSERT_TRUE(d.has("THERMO.UNF"));
-    // Four records: H2O, terminator, BIG (nine pairs), terminator.
-    EXPECT_EQ(d.get("THERMO.UNF").size(), 4 * (92u + 8u) + 9 * 12u);
+    // Seven records: H2O, terminator, BIG (nine pairs), four terminators.
+    EXPECT_EQ(d.get("THERMO.UNF").size(), 7 * (92u + 8u) + 9 * 12u);
 
     fs::remove(d.path / "thermo.dbs");
     fs::remove(d.path / "TYPE6.DBS");
@@ -145,13 +149,81 @@ TEST(Converters, UnreadableInputIsReportedAndNothingHalfWrittenStays) {
     }
 }
 
+TEST(Converters, TextWithoutItsSectionTerminatorsIsRefused) {
+    // THERMO.DBS must hold its five sections and TYPE6.DBS its one; an empty file or one
+    // cut short is reported, and no unformatted file is left.
+    struct Case {
+        std::string thermo, type6;
+        const char* message;
+    };
+    const std::string thermo = kThermo;
+    const Case cases[] = {
+        {"", kType6, " THERMO.DBS IS EMPTY OR CUT SHORT: IT HOLDS 0 OF ITS 5 SECTION TERMINATORS."},
+        {thermo.substr(0, thermo.find("1234567")), kType6,
+         " THERMO.DBS IS EMPTY OR CUT SHORT: IT HOLDS 1 OF ITS 5 SECTION TERMINATORS."},
+        {thermo, "", " TYPE6.DBS IS EMPTY OR CUT SHORT: IT HOLDS 0 OF ITS 1 SECTION TERMINATORS."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Dir d;
+        d.put("THERMO.DBS", c.thermo);
+        d.put("TYPE6.DBS", c.type6);
+        common::ScriptedConsole screen;
+        EXPECT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::bad_input);
+        EXPECT_EQ(screen.output, std::string(c.message) +
+                                     "\n NO UNFORMATTED FILE WAS WRITTEN: THERMO.UNF AND TYPE6.UNF COULD NOT BE"
+                                     " COMPLETED.\n");
+        EXPECT_FALSE(d.has("THERMO.UNF"));
+        EXPECT_FALSE(d.has("TYPE6.UNF"));
+    }
+}
+
+// Runs a converter with the size of the files it writes limited to `bytes`, as a full disk
+// would limit them: writing beyond fails (EFBIG) instead of ending the process.
+ConvertResult with_file_size_limit(rlim_t bytes, ConvertResult (*convert)(const fs::path&, common::Console&),
+                                   const fs::path& dir, common::Console& screen) {
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit limit = old;
+    limit.rlim_cur = bytes;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const ConvertResult result = convert(dir, screen);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return result;
+}
+
+TEST(Converters, FullDiskLeavesNoHalfWrittenOutput) {
+    Dir d;
+    d.put("THERMO.DBS", kThermo);
+    d.put("TYPE6.DBS", kType6);
+    common::ScriptedConsole screen;
+    EXPECT_EQ(with_file_size_limit(300, dbtools::PACKDB, d.path, screen), ConvertResult::write_failed);
+    EXPECT_EQ(screen.output, " CANNOT WRITE THERMO.UNF: File too large.\n"
+                             " NO UNFORMATTED FILE WAS WRITTEN: THERMO.UNF AND TYPE6.UNF COULD NOT BE COMPLETED.\n");
+    EXPECT_FALSE(d.has("THERMO.UNF"));
+    EXPECT_FALSE(d.has("TYPE6.UNF"));
+
+    // unpackdb the same way.
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    fs::remove(d.path / "THERMO.DBS");
+    fs::remove(d.path / "TYPE6.DBS");
+    common::ScriptedConsole again;
+    EXPECT_EQ(with_file_size_limit(300, dbtools::UNPACKDB, d.path, again), ConvertResult::write_failed);
+    EXPECT_EQ(again.output, " CANNOT WRITE THERMO.DBS: File too large.\n"
+                            " NO TEXT FILE WAS WRITTEN: THERMO.DBS AND TYPE6.DBS COULD NOT BE COMPLETED.\n");
+    EXPECT_FALSE(d.has("THERMO.DBS"));
+    EXPECT_FALSE(d.has("TYPE6.DBS"));
+}
+
 TEST(Converters, TextEndingInsideARecordEndsTheCopy) {
     Dir d;
     d.put("THERMO.DBS", std::string(kThermo) + "7777777 CUT            1.0000\n");
     d.put("TYPE6.DBS", kType6);
     common::ScriptedConsole screen;
     ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
-    EXPECT_EQ(d.get("THERMO.UNF").size(), 4 * (92u + 8u) + 9 * 12u);
+    EXPECT_EQ(d.get("THERMO.UNF").size(), 7 * (92u + 8u) + 9 * 12u);
 }
 
 }  // namespace

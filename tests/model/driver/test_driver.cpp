@@ -1,6 +1,8 @@
 // The program run headless: database check, start-up dialogue, run and exit status.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +175,64 @@ TEST(Corvane, DamagedUnformattedFileStops) {
     EXPECT_NE(r.run(c), 0);
     EXPECT_NE(c.output.find("THERMO.UNF"), std::string::npos);
     EXPECT_FALSE(r.exists("COROUT.OUT"));
+}
+
+// Length of the first `n` records of an unformatted file (each framed by its length).
+std::size_t first_records(const std::string& unf, int n) {
+    std::size_t at = 0;
+    for (int k = 0; k < n; ++k) {
+        std::uint32_t len = 0;
+        std::memcpy(&len, unf.data() + at, 4);
+        at += 4 + len + 4;
+    }
+    return at;
+}
+
+TEST(Corvane, DatabaseFileCutShortOrEmptyStopsAtStartUp) {
+    // Each file is replaced by a damaged form; the run stops before the dialogue with a
+    // message naming the file, and no report is written.
+    const std::string thermo = Workdir().get("THERMO.UNF");
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        // cut after a complete record, before its last section terminator; empty
+        {"THERMO.UNF", thermo.substr(0, first_records(thermo, 3)),
+         " THERMO.UNF is damaged at record 4 (byte "},
+        {"THERMO.UNF", "", " THERMO.UNF is damaged at record 1 (byte 0): the file ends before the terminator"
+                           " of its section 1 of 5."},
+        {"TYPE6.UNF", "", " TYPE6.UNF is damaged at record 1 (byte 0): the file ends before the terminator"
+                          " of its section 1 of 1."},
+        // text files: empty, without a terminator, without an entry, with an unreadable line
+        {"ALK.DBS", "", " ALK.DBS is damaged: it ends before the terminator (a line with ID 0) of its section 1 of 1."},
+        {"ALK.DBS", "3300020  1.00\n", " ALK.DBS is damaged: it ends before the terminator"},
+        {"ALK.DBS", "      0\n", " ALK.DBS is damaged: it holds no entry."},
+        {"ALK.DBS", "3300020  1.00\n33000x0  1.00\n      0\n",
+         " ALK.DBS is damaged: the record ending at line 2 cannot be read."},
+        {"ANALYT.DBS", "", " ANALYT.DBS is damaged: it ends before the terminator"},
+        {"ANALYT.DBS", "5015000  1.000E+00\n      0\n", " ANALYT.DBS is damaged: it ends before the terminator"
+                                                      " (a line with ID 0) of its section 2 of 2."},
+        {"COMPLIG.DBS", "", " COMPLIG.DBS is damaged: it ends before the terminator"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.file) + " [" + k.content + "]");
+        Workdir r;
+        r.put(k.file, k.content);
+        r.put("CORIN.DAT", kBasic);
+        TestConsole c({});
+        EXPECT_EQ(r.run(c), 1);
+        EXPECT_NE(c.output.find(k.message), std::string::npos) << c.output;
+        EXPECT_EQ(c.output.find("CORVANE Version"), std::string::npos);
+        EXPECT_FALSE(r.exists("COROUT.OUT"));
+    }
+    // A COMPLIG.DBS that holds only its terminator is whole.
+    Workdir r;
+    r.put("COMPLIG.DBS", "\n\n");
+    r.put("CORIN.DAT", kBasic);
+    TestConsole c({});
+    EXPECT_EQ(r.run(c), 0) << c.output;
 }
 
 TEST(Corvane, AnInputErrorEndsTheRunWithFailure) {
