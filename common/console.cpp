@@ -19,6 +19,12 @@ void StdConsole::flush() {
     last_flush_ = std::chrono::steady_clock::now();
 }
 
+void StdConsole::write_error(std::string_view text) {
+    flush();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 bool StdConsole::read_line(std::string& line) {
     flush();
     if (!std::getline(std::cin, line)) return false;

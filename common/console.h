@@ -23,6 +23,9 @@ public:
     virtual bool interactive() const = 0;
     // Makes everything written so far visible.
     virtual void flush() {}
+    // A message about the program's use (wrong arguments), apart from the screen; by
+    // default it goes where the screen goes.
+    virtual void write_error(std::string_view text) { write(text); }
 };
 
 // The process's standard input and output. Output is buffered and shown at least every
@@ -35,6 +38,7 @@ public:
     bool read_line(std::string& line) override;
     bool interactive() const override;
     void flush() override;
+    void write_error(std::string_view text) override;  // standard error
 
 private:
     std::chrono::steady_clock::time_point last_flush_ = std::chrono::steady_clock::now();
@@ -49,10 +53,20 @@ public:
     void write(std::string_view text) override { output.append(text); }
     bool read_line(std::string& line) override;
     bool interactive() const override { return false; }
+    void write_error(std::string_view text) override { errors.append(text); }
     std::string output;
+    std::string errors;
 
 private:
     std::deque<std::string> answers_;
+};
+
+// A console that shows nothing and has no keyboard (a run without status screen).
+class SilentConsole : public Console {
+public:
+    void write(std::string_view) override {}
+    bool read_line(std::string&) override { return false; }
+    bool interactive() const override { return false; }
 };
 
 // Formatted records to the screen: each record is followed by a newline.

@@ -72,6 +72,13 @@ void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_
     fio::write(unit, must_exist ? absent : present, Text<12>(name));
 }
 
+std::optional<std::filesystem::path> program_file() {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || p.empty()) return std::nullopt;
+    return p;
+}
+
 bool load_file(const std::filesystem::path& path, std::string& content) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;

@@ -33,6 +33,10 @@ std::optional<std::filesystem::path> file_path(const std::filesystem::path& dir,
 void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_exist, char& fail,
              fio::RecordSink& unit, char print);
 
+// The running program's own file (for the folders installed beside it); nothing when the
+// system does not tell.
+std::optional<std::filesystem::path> program_file();
+
 // Reads a whole file into memory; false when it cannot be read.
 bool load_file(const std::filesystem::path& path, std::string& content);
 

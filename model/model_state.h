@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/console.h"
@@ -188,13 +189,18 @@ struct TextFields {
     common::Text<5> conc_units_copy;    // copy kept by problem input
     common::Text<7> err_label;          // label of the error being reported
     common::Text<12> import_file;       // name of the spreadsheet import file
+    common::Text<75> title;             // first title line of the problem
 };
 
 // Open files and devices of the run. Database files are read into memory (and the text
 // ones parsed) once at start-up, and rewound by position; the report and the import file
 // are record sinks ended by CR LF.
 struct Io {
-    std::filesystem::path dir;          // working directory of the run
+    std::filesystem::path dir;          // working directory of the run (problem, import file)
+    std::filesystem::path db_dir;       // folder the database files are read from
+    std::string db_note;                // PART 1 line naming that folder; empty in the dialogue run
+    std::vector<std::filesystem::path> run_paths;  // files named on the command line
+    common::OutputFile table_file;      // result table, when asked for
     common::Console* console = nullptr; // screen and keyboard
     common::Clock* clock = nullptr;     // system clock
     fio::RecordSink* screen = nullptr;  // screen records (unit 8)

@@ -2,6 +2,7 @@
 // few explicit arguments are those the run sequence passes.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "common/text.h"
@@ -44,6 +45,16 @@ void OUTALL(Model& m);
 void OUTCOMP(Model& m);
 void OUTSPEC(Model& m, char final_flag);
 void OUTDIST(Model& m, char final_flag);  // PARTs 4 and 5 and the import-file row
+// The result table (TABLE.cpp): the figures of each converged problem as the report
+// writes them, collected per problem and written when the problem ends.
+bool table_open(Model& m, const std::filesystem::path& path);  // header row; false on failure
+bool table_close(Model& m);   // true when every row reached the file (or there is no table)
+void table_species(Model& m);  // temperature, swept value, species of types I and II
+void table_component(Model& m, int j, const double amount[3], const double pct[3]);
+void table_summary(Model& m, double cations, double anions);
+void table_mineral(Model& m, const common::Text<12>& name, double si);
+void table_error(Model& m);   // the row of a problem that failed, written at once
+void table_flush(Model& m);   // the rows of the problem just reported, to the file
 
 // ---- adsorption/
 void ADSSETUP(Model& m);

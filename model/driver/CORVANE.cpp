@@ -5,7 +5,10 @@
 //      without its section terminators or with an unreadable record) with a message
 //      naming it;
 //   3. the start-up dialogue; X ends the program here;
-//   4. the run sequence over the problems of the file; the report closed.
+//   4. the run sequence over the problems of the file; the report (and the result table)
+//      closed.
+// With the files named on the command line the dialogue asks nothing; the database may
+// then be read from another folder, and a quiet run shows no status screen.
 // Exit status: 0 for a run without errors (or X), 1 otherwise.
 #include <memory>
 #include <string>
@@ -62,9 +65,9 @@ bool open_database(Model& m, const DbFile& db) {
     static const fio::Format& damaged = fio::layout("(1X,A)");
     fio::RecordSink& screen = m.unit(m.unit_screen);
     char fail = 'N';
-    common::ENQUIRE(m.io.dir, db.name, true, fail, screen, 'Y');
+    common::ENQUIRE(m.io.db_dir, db.name, true, fail, screen, 'Y');
     if (fail == 'Y') return false;
-    const auto path = common::find_file(m.io.dir, db.name);
+    const auto path = common::find_file(m.io.db_dir, db.name);
     if (db.form == DbForm::unformatted) {
         common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? m.io.thermo : m.io.type6;
         if (!f.load(*path, db.name) || !f.require_sections(db.sections)) {
@@ -88,19 +91,17 @@ bool open_database(Model& m, const DbFile& db) {
     return true;
 }
 
-}  // namespace
-
-int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
-            const std::function<void(const Model&)>& after_report) {
-    auto owner = std::make_unique<Model>();
-    Model& m = *owner;
-    common::ScreenSink screen(console);
+// Start-up steps 1 and 2; false when a database file cannot be used (its message is on
+// the screen).
+bool start(Model& m, common::Console& console, common::Clock& clock, fio::RecordSink& screen,
+           const std::filesystem::path& db_dir) {
     m.error_count = 0;
     std::string notice;
     m.mc = common::MINVAL(notice);
     m.tiny = m.mc.tiny;
     m.tiny_r4 = m.mc.tiny_r4;
-    m.io.dir = dir;
+    m.io.dir = db_dir;
+    m.io.db_dir = db_dir;
     m.io.console = &console;
     m.io.clock = &clock;
     m.io.screen = &screen;
@@ -112,15 +113,75 @@ int CORVANE(const std::filesystem::path& dir, common::Console& console, common::
         fio::write(screen, f, notice);
     }
     for (const DbFile& db : kDatabase)
-        if (!open_database(m, db)) return 1;
+        if (!open_database(m, db)) return false;
+    return true;
+}
 
-    DISPLAY(m, 1);
-    if (m.stop_flag == 'Y') return 0;
+// Step 4: the run sequence, then the files closed; the exit status.
+int run(Model& m, const std::function<void(const Model&)>& after_report) {
     m.after_report = after_report;
     MAIND(m);
     const bool written = m.report_file.close();
+    const bool tabled = table_close(m);
     m.io.import_file.close();
-    return (m.error_count == 0 && written) ? 0 : 1;
+    return (m.error_count == 0 && written && tabled) ? 0 : 1;
+}
+
+// A file name as the screen shows it: its last part.
+common::Text<12> shown_name(const std::filesystem::path& p) { return common::Text<12>(p.filename().string()); }
+
+}  // namespace
+
+int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
+            const std::function<void(const Model&)>& after_report) {
+    auto owner = std::make_unique<Model>();
+    Model& m = *owner;
+    common::ScreenSink screen(console);
+    if (!start(m, console, clock, screen, dir)) return 1;
+    DISPLAY(m, 1);
+    if (m.stop_flag == 'Y') return 0;
+    return run(m, after_report);
+}
+
+int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,
+            const std::function<void(const Model&)>& after_report) {
+    auto owner = std::make_unique<Model>();
+    Model& m = *owner;
+    common::ScreenSink screen(console);
+    common::SilentConsole silent;
+    common::ScreenSink no_screen(silent);
+    if (!start(m, console, clock, screen, files.db_dir)) return 1;
+    if (files.quiet) {
+        m.io.console = &silent;
+        m.io.screen = &no_screen;
+        m.io.pause_on_error = false;
+    }
+    const std::filesystem::path folder = files.problem.parent_path();
+    m.io.dir = folder.empty() ? std::filesystem::path(".") : folder;
+    m.io.db_note = files.db_note;
+    m.io.run_paths = {files.problem, files.report};
+    if (!files.table.empty()) m.io.run_paths.push_back(files.table);
+
+    std::string content;
+    if (!common::load_file(files.problem, content)) {
+        console.write_error("corvane: cannot read the problem file " + files.problem.string() + "\n");
+        return 2;
+    }
+    m.problem_file.assign(std::move(content));
+    m.io.problem = &m.problem_file;
+    m.problem_name = shown_name(files.problem);
+    if (!files.table.empty() && !table_open(m, files.table)) {
+        console.write_error("corvane: cannot write the table " + files.table.string() + "\n");
+        return 1;
+    }
+    if (!m.report_file.open(files.report, common::OutputFile::Mode::replace, "\r\n")) {
+        console.write_error("corvane: cannot write the report " + files.report.string() + "\n");
+        return 1;
+    }
+    m.io.output = &m.report_file;
+    m.output_name = shown_name(files.report);
+    DISPLAY(m, 1);  // the start-up screen with the two names; no question
+    return run(m, after_report);
 }
 
 }  // namespace model

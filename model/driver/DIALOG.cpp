@@ -5,6 +5,7 @@
 //      the program; then the report name, refused when it names the problem file or a
 //      database file, asked again when blank;
 //   4. the two names shown at row 10.
+// Files named on the command line are already open: the screen shows them, asking nothing.
 // Names must be plain file names of the working directory; one with a directory part
 // counts as a problem file that does not exist and is refused as a report name.
 #include "common/console.h"
@@ -158,6 +159,10 @@ void DIALOG(Model& m) {
     free_colour(m, "[44;37m");
     banner(m);
     screen_colour(m, "[40;32m");
+    if (m.io.problem && m.io.output) {  // named on the command line: no question
+        fio::write(screen, files, at8(10, 1), m.problem_name, m.output_name);
+        return;
+    }
     char absent = 'N';
     common::ENQUIRE(m.io.dir, kDefaultProblem, true, absent, screen, 'N');
     bool have_problem = absent == 'N' && open_problem(m, kDefaultProblem);

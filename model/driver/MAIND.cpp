@@ -6,7 +6,8 @@
 //      the ionic strength is fixed;
 //   4. solver passes framed by the phase rule until it reports "finished    ", each pass
 //      starting from the constants before activity correction;
-//   5. the report of the converged problem and its saturation indices.
+//   5. the report of the converged problem and its saturation indices, and its rows of
+//      the result table (a problem that failed has an error row instead).
 #include "model/ops.h"
 
 namespace model {
@@ -43,6 +44,7 @@ void MAIND(Model& m) {
     m.problem_no = 0;
     m.error_no = 0;
     for (;;) {
+        if (m.error_no != 0) table_error(m);
         if (m.error_no >= 1 && m.error_no <= kLastRunError) return;
         if (m.error_no > kLastRunError) m.new_problem = 'y';
         m.final_flag = 'n';
@@ -52,7 +54,10 @@ void MAIND(Model& m) {
             m.pass_count = 0;
             INIT(m);
             INPUT(m, m.swept_id, m.swept_kind);
-            if (m.error_no != 0) return;
+            if (m.error_no != 0) {
+                table_error(m);
+                return;
+            }
             if (m.stop_flag == 'y') return;
         } else {
             NXTPRB(m, m.swept_id, m.swept_kind);
@@ -74,6 +79,7 @@ void MAIND(Model& m) {
         OUTSPEC(m, m.final_flag);
         OUTDIST(m, m.final_flag);
         IAP(m, "both ");
+        table_flush(m);
         if (m.after_report) m.after_report(m);
         if (m.sweep_kind > 0) m.new_problem = 'n';
     }

@@ -1,12 +1,30 @@
-// corvane: the equilibrium model, run in the current directory on the console.
+// corvane: the equilibrium model, on the console. Without arguments it runs in the current
+// directory and asks for its files; with a problem file on the command line it asks nothing.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/files.h"
 #include "model/driver/driver.h"
 
-int main() {
+namespace {
+
+// The database of an installed suite: share/corvane beside the program's bin folder.
+std::filesystem::path installed_database() {
+    const auto program = common::program_file();
+    if (!program) return {};
+    return (program->parent_path().parent_path() / "share" / "corvane").lexically_normal();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     common::StdConsole console;
     common::SystemClock clock;
-    return model::CORVANE(std::filesystem::current_path(), console, clock);
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return model::corvane_command(args, cwd, installed_database(), console, clock);
 }

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/console.h"
@@ -17,5 +19,27 @@ namespace model {
 struct Model;
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report = {});
+
+// The files of a run named on the command line: no dialogue.
+struct RunFiles {
+    std::filesystem::path db_dir;   // folder of the seven database files
+    std::string db_note;            // names that folder in PART 1 of the report
+    std::filesystem::path problem;  // problem file; the import file a problem names goes beside it
+    std::filesystem::path report;   // report, created or replaced
+    std::filesystem::path table;    // result table, created or replaced; empty for none
+    bool quiet = false;             // no status screen
+};
+// Runs the program on the named files; the exit status as above.
+int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,
+            const std::function<void(const Model&)>& after_report = {});
+
+// The command line of corvane (the arguments after the program name), run in the working
+// directory `cwd`; `installed_db` is the database folder of an installed suite (empty when
+// there is none). Without arguments it is the dialogue run. A usage error (an unknown
+// option, a missing file, a report that would replace an input) writes its message and
+// returns 2 before any file is written.
+int corvane_command(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                    const std::filesystem::path& installed_db, common::Console& console,
+                    common::Clock& clock);
 
 }  // namespace model

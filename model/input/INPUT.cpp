@@ -11,6 +11,7 @@
 // An unreadable field or a missing line is error 7, values outside their ranges error 4
 // or 5; reading stops at the first error.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ bool read_titles(Model& m, bool& at_end) {
         "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& title1_out = fio::layout("('0',A75)");
     static const fio::Format& title2_out = fio::layout("(' ',A75)");
+    static const fio::Format& database = fio::layout("('  Database folder: ',A)");
     common::Text<75> t1, t2;
     at_end = false;
     {
@@ -57,6 +59,7 @@ bool read_titles(Model& m, bool& at_end) {
             return false;
         }
     }
+    m.title = t1;
     fio::Reader r(*m.io.problem, title_in);
     r >> t2;
     if (!read_done(m, r)) return false;
@@ -64,6 +67,7 @@ bool read_titles(Model& m, bool& at_end) {
     stamp_report(m);
     fio::write(m.unit(m.unit_output), title1_out, t1);
     fio::write(m.unit(m.unit_output), title2_out, t2);
+    if (!m.io.db_note.empty()) fio::write(m.unit(m.unit_output), database, m.io.db_note);
     return true;
 }
 
@@ -192,6 +196,14 @@ bool names_a_run_file(const Model& m, std::string_view name) {
     return false;
 }
 
+// True when `path` is one of the files named on the command line (by any path to it).
+bool is_a_named_file(const Model& m, const std::filesystem::path& path) {
+    std::error_code ec;
+    for (const std::filesystem::path& p : m.io.run_paths)
+        if (std::filesystem::equivalent(path, p, ec)) return true;
+    return false;
+}
+
 // Step 4, spreadsheet selection: the file name and the IDs; the file opened for appending.
 bool read_selection(Model& m) {
     static const fio::Format& selection = fio::layout("(A12,6(1X,I7))");
@@ -205,7 +217,7 @@ bool read_selection(Model& m) {
     const auto path = common::file_path(m.io.dir, m.import_file.view());
     m.io.import_file.close();
     m.io.import = nullptr;
-    if (!path || names_a_run_file(m, m.import_file.view()) ||
+    if (!path || names_a_run_file(m, m.import_file.view()) || is_a_named_file(m, *path) ||
         !m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n")) {
         line_error(m, m.io.problem->line_number(), 5);
         return false;

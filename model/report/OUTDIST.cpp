@@ -119,6 +119,7 @@ void write_mass_distribution(Model& m, char final_flag) {
         fio::write(out, line, id, k > 0 ? m.spec_name(k) : common::Text<12>(), amount[0], pct[0],
                    amount[1], pct[1], amount[2], pct[2]);
         if (capture) capture_component(m, id, amount, pct);
+        if (final_flag == 'y') table_component(m, j, amount, pct);
     }
 }
 
@@ -169,6 +170,7 @@ void write_summary(Model& m, char final_flag) {
                             ? 100.0 * std::fabs(cations - anions) / (anions + cations)
                             : 0.0;
     const bool final_listing = final_flag == 'y';
+    if (final_listing) table_summary(m, cations, anions);
     put_line(out, balance);
     fio::write(out, sums, cations, anions);
     fio::write(out, difference, diff);

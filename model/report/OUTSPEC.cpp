@@ -37,6 +37,7 @@ void OUTSPEC(Model& m, char final_flag) {
         "'   DH   ')");
     static const fio::Format& line_other =
         fio::layout("(' ',I7,2X,A12,2X,1PE10.3,2X,0PF10.3,2X,0PF9.3,2X,F9.3)");
+    if (final_flag == 'y') table_species(m);
     if (m.output_level == 2) return;
     const bool final_listing = final_flag == 'y';
     fio::RecordSink& out = m.unit(m.unit_output);

@@ -1,6 +1,8 @@
 // Working state of the report operations, kept in the model state between their calls.
 #pragma once
 
+#include <string>
+
 #include "model/capacities.h"
 #include "model/tables.h"
 #include "common/text.h"
@@ -10,6 +12,16 @@ namespace model {
 // Number of ID slots of the spreadsheet import row: H+, the electron, the selected items.
 constexpr int IMPORT_SLOTS = 2 + MAXSELECT;
 
+// Rows of the result table for the problem being reported, kept until it ends.
+struct ResultRows {
+    bool on = false;        // a result table is written in this run
+    std::string head;       // rows of the problem's own quantities (temperature, pH, ...)
+    std::string body;       // rows of its species, components and minerals
+    std::string start;      // "problem, sweep, title" columns of the problem
+    int start_problem = -1; // problem and sweep that `start` was made for
+    int start_sweep = -1;
+};
+
 struct ReportWork {
     // ID of each import slot: 1 = 330 when H+ is a component (else 0), 2 = 1 when the
     // electron is a component (else 0), 3 .. 8 = the selected IDs.
@@ -18,6 +30,7 @@ struct ReportWork {
     // mol/kg for option 2); option 3 keeps the molality of the species in the first entry.
     // Kept from problem to problem until a slot is captured again.
     Matrix1<double, IMPORT_SLOTS, 3> import_value{};
+    ResultRows table_rows;  // result table of the run
 };
 
 }  // namespace model

@@ -1,6 +1,6 @@
 // IAP: PART 6 of the report, the saturation index and stoichiometry of every mineral of
 // TYPE6.UNF that the problem's components can form.
-//   1. Nothing at the abbreviated output level.
+//   1. Nothing at the abbreviated output level, unless the result table takes the indices.
 //   2. Screen status (saturation indices).
 //   3. Analytic log K expressions of the first section of ANALYT.DBS.
 //   4. PART header, time stamp, the heading of the mode, the column header.
@@ -107,14 +107,18 @@ void write_mineral(fio::RecordSink& out, const common::ThermoRecord& r, std::str
 }  // namespace
 
 void IAP(Model& m, std::string_view mode) {
-    if (m.output_level == 2) return;
-    show(m, 4);
+    // The listing of all minerals also gives the result table its saturation indices,
+    // at every output level.
+    const bool listed = m.output_level != 2;
+    const bool tabled = mode == "both " && m.table_rows.on;
+    if (!listed && !tabled) return;
+    if (listed) show(m, 4);
 
     AnalyticTable analyt;
     load_first_section(m, analyt);
 
     fio::RecordSink& out = m.unit(m.unit_output);
-    write_headings(m, out, mode);
+    if (listed) write_headings(m, out, mode);
 
     const double t = m.temp_k;
     int count = 0;          // lines printed on this page
@@ -135,6 +139,8 @@ void IAP(Model& m, std::string_view mode) {
         const common::AnalyticRecord* a = analyt.find(r.id);
         const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);
         const double si = log_iap + logk;
+        if (tabled) table_mineral(m, r.name, si);
+        if (!listed) continue;
 
         if (mode == "over " && si < 0.0) continue;
         if (mode == "under" && si > 0.0) continue;

@@ -33,6 +33,14 @@ namespace model {
 [[gnu::weak]] void OUTCOMP(Model&) {}
 [[gnu::weak]] void OUTSPEC(Model&, char) {}
 [[gnu::weak]] void OUTDIST(Model&, char) {}
+[[gnu::weak]] bool table_open(Model&, const std::filesystem::path&) { return false; }
+[[gnu::weak]] bool table_close(Model&) { return true; }
+[[gnu::weak]] void table_species(Model&) {}
+[[gnu::weak]] void table_component(Model&, int, const double*, const double*) {}
+[[gnu::weak]] void table_summary(Model&, double, double) {}
+[[gnu::weak]] void table_mineral(Model&, const common::Text<12>&, double) {}
+[[gnu::weak]] void table_error(Model&) {}
+[[gnu::weak]] void table_flush(Model&) {}
 [[gnu::weak]] void ADSSETUP(Model&) {}
 [[gnu::weak]] void ADSCHRG(Model&) {}
 [[gnu::weak]] void ADSDIFF(Model&) {}

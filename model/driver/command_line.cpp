@@ -1,0 +1,193 @@
+// The command line of corvane:
+//   1. no arguments: the dialogue run in the working directory;
+//   2. the options, left to right: --help and --version answer at once, an unknown option
+//      or a missing option value is a usage error;
+//   3. PROBLEM must be an existing file; REPORT defaults to PROBLEM with the extension
+//      .OUT; neither the report nor the table may be the problem file, each other or a
+//      database file, and their folders must exist;
+//   4. the database folder: the working directory when it holds all seven files, else the
+//      --db folder, else the installed one (else the working directory, whose check then
+//      names the missing file);
+//   5. the run on the named files.
+// A usage error writes its message and the usage line to the error output and returns 2
+// before any file is opened for writing.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "model/driver/driver.h"
+
+namespace model {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsageError = 2;
+constexpr std::string_view kVersion = "corvane 3.11\n";
+constexpr std::string_view kUsage =
+    "Usage: corvane PROBLEM [REPORT] [--db DIR] [--table FILE] [--quiet]\n"
+    "       corvane --help | --version\n";
+constexpr std::string_view kHelp =
+    "Runs the equilibrium model on every problem of the problem file PROBLEM and writes the\n"
+    "report to REPORT (default: PROBLEM with the extension .OUT, in the same folder).\n"
+    "Started without arguments, corvane asks for the two file names instead.\n"
+    "\n"
+    "  --db DIR      database folder, used when the working directory does not hold all\n"
+    "                seven database files (default then: the installed database)\n"
+    "  --table FILE  also write the results as a tab-separated table (one row per value)\n"
+    "  --quiet       show no status screen\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "Exit status: 0 for a run without errors, 1 when an error was reported, 2 for a\n"
+    "usage error (nothing is written then).\n";
+
+constexpr const char* kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
+                                          "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
+
+struct Options {
+    std::vector<std::string> files;  // PROBLEM and REPORT as given
+    std::string db, table;           // option values as given
+    bool quiet = false;
+};
+
+int usage_error(common::Console& console, const std::string& message) {
+    console.write_error("corvane: " + message + "\n" + std::string(kUsage) +
+                        "Try 'corvane --help' for more information.\n");
+    return kUsageError;
+}
+
+// An option's value, from "--name=value" or the next argument; false when there is none.
+bool option_value(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                  std::string& value, bool& matched) {
+    const std::string& a = args[i];
+    matched = false;
+    if (a == name) {
+        matched = true;
+        if (i + 1 >= args.size()) return false;
+        value = args[++i];
+        return true;
+    }
+    if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
+        matched = true;
+        value = a.substr(name.size() + 1);
+        return !value.empty();
+    }
+    return true;
+}
+
+bool has_database(const fs::path& dir) {
+    for (const char* name : kDatabaseFiles)
+        if (!common::find_file(dir, name)) return false;
+    return true;
+}
+
+// The same file, by any path to it; for a file that does not exist yet, the same place.
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+bool is_database_file(const fs::path& p, const fs::path& db_dir) {
+    for (const char* name : kDatabaseFiles) {
+        const auto f = common::find_file(db_dir, name);
+        if (f && same_file(p, *f)) return true;
+    }
+    return false;
+}
+
+// The folder an output file goes into exists (the working directory for a bare name).
+bool folder_exists(const fs::path& p) {
+    std::error_code ec;
+    const fs::path folder = p.parent_path();
+    return folder.empty() || fs::is_directory(folder, ec);
+}
+
+}  // namespace
+
+int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& installed_db,
+                    common::Console& console, common::Clock& clock) {
+    if (args.empty()) return CORVANE(cwd, console, clock);
+
+    Options o;
+    bool only_files = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (only_files || a.empty() || a[0] != '-' || a == "-") {
+            o.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            only_files = true;
+        } else if (a == "--help" || a == "-h") {
+            console.write(std::string(kUsage) + "\n" + std::string(kHelp));
+            return 0;
+        } else if (a == "--version") {
+            console.write(std::string(kVersion));
+            return 0;
+        } else if (a == "--quiet" || a == "-q") {
+            o.quiet = true;
+        } else {
+            bool matched = false;
+            for (auto [name, value] : {std::pair<std::string_view, std::string*>{"--db", &o.db},
+                                       std::pair<std::string_view, std::string*>{"--table", &o.table}}) {
+                if (!option_value(args, i, name, *value, matched))
+                    return usage_error(console, "option " + std::string(name) + " needs a value");
+                if (matched) break;
+            }
+            if (!matched) return usage_error(console, "unknown option " + a);
+        }
+    }
+    if (o.files.empty()) return usage_error(console, "no problem file named");
+    if (o.files.size() > 2) return usage_error(console, "too many file names: " + o.files[2]);
+
+    // Relative names are taken from the working directory.
+    auto at_cwd = [&](const std::string& name) { return (cwd / fs::path(name)).lexically_normal(); };
+    RunFiles run;
+    run.quiet = o.quiet;
+    run.problem = at_cwd(o.files[0]);
+    std::error_code ec;
+    if (!fs::is_regular_file(run.problem, ec)) return usage_error(console, "no problem file " + o.files[0]);
+    run.report = o.files.size() > 1 ? at_cwd(o.files[1]) : fs::path(run.problem).replace_extension(".OUT");
+    if (!o.table.empty()) run.table = at_cwd(o.table);
+
+    if (has_database(cwd)) {
+        run.db_dir = cwd;
+        run.db_note = cwd.string() + " (working directory)";
+    } else if (!o.db.empty()) {
+        run.db_dir = at_cwd(o.db);
+        if (!fs::is_directory(run.db_dir, ec)) return usage_error(console, "no database folder " + o.db);
+        run.db_note = run.db_dir.string() + " (--db)";
+    } else if (!installed_db.empty() && has_database(installed_db)) {
+        run.db_dir = installed_db;
+        run.db_note = installed_db.string() + " (installed)";
+    } else {
+        run.db_dir = cwd;  // its check names the file that is missing
+        run.db_note = cwd.string() + " (working directory)";
+    }
+
+    struct Output {
+        const fs::path& path;
+        const char* what;
+    };
+    for (const Output& out : {Output{run.report, "report"}, Output{run.table, "table"}}) {
+        if (out.path.empty()) continue;
+        const std::string shown = out.path.string();
+        if (same_file(out.path, run.problem))
+            return usage_error(console, std::string("the ") + out.what + " would replace the problem file " + shown);
+        if (is_database_file(out.path, run.db_dir))
+            return usage_error(console, std::string("the ") + out.what + " would replace the database file " + shown);
+        if (fs::is_directory(out.path, ec))
+            return usage_error(console, std::string("the ") + out.what + " is a folder: " + shown);
+        if (!folder_exists(out.path)) return usage_error(console, "no folder for the " + std::string(out.what) + " " + shown);
+    }
+    if (!run.table.empty() && same_file(run.table, run.report))
+        return usage_error(console, "the table and the report are the same file " + run.table.string());
+    return CORVANE(run, console, clock);
+}
+
+}  // namespace model

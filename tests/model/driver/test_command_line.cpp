@@ -1,0 +1,165 @@
+// The command line: usage errors that write nothing, help and version, the report beside
+// the problem, the order in which the database folder is chosen, a quiet run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "fixtures.h"
+#include "model/driver/driver.h"
+#include "screen_emulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBasic = fixtures::read("basic.dat");
+
+// A scratch tree: work/ is the working directory, data/ holds a problem, db/ and share/
+// may hold a database.
+struct Tree {
+    fixtures::TempDir root;
+    common::FixedClock clock{common::DateTime{2026, 3, 14, 9, 26, 53, 58}};
+    common::ScriptedConsole console;
+    fs::path work = root.path() / "work", data = root.path() / "data";
+    fs::path db = root.path() / "db", share = root.path() / "share";
+    Tree() {
+        for (const fs::path& p : {work, data, db, share}) fs::create_directories(p);
+        put(data / "prob.dat", kBasic);
+    }
+    static void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+    static std::string get(const fs::path& p) {
+        std::string s;
+        common::load_file(p, s);
+        return s;
+    }
+    int run(const std::vector<std::string>& args, const fs::path& installed = {}) {
+        return model::corvane_command(args, work, installed, console, clock);
+    }
+    // Every file of the tree with its content.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::recursive_directory_iterator(root.path()))
+            if (e.is_regular_file()) all[e.path().string()] = get(e.path());
+        return all;
+    }
+};
+
+TEST(CommandLine, UsageErrorsWriteNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"../data/prob.dat", "-x"}, "unknown option -x"},
+        {{"../data/prob.dat", "--db"}, "option --db needs a value"},
+        {{"../data/prob.dat", "--table="}, "option --table needs a value"},
+        {{"--quiet"}, "no problem file named"},
+        {{"../data/none.dat"}, "no problem file ../data/none.dat"},
+        {{"../data"}, "no problem file ../data"},
+        {{"a", "b", "c"}, "too many file names: c"},
+        {{"../data/prob.dat", "../data/./prob.dat"}, "the report would replace the problem file"},
+        {{"../data/prob.dat", "out.txt", "--table", "../data/prob.dat"}, "the table would replace the problem file"},
+        {{"../data/prob.dat", "COMP.DBS"}, "the report would replace the database file"},
+        {{"../data/prob.dat", "out.txt", "--table", "./out.txt"}, "the table and the report are the same file"},
+        {{"../data/prob.dat", "nofolder/out.txt"}, "no folder for the report"},
+        {{"../data/prob.dat", "../data"}, "the report is a folder"},
+        {{"../data/prob.dat", "--db", "../nodb"}, "no database folder ../nodb"},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        fixtures::write_database(t.work);
+        if (std::string(c.message).find("database folder") != std::string::npos) fs::remove(t.work / "ALK.DBS");
+        t.put(t.work / "out.txt", "an earlier report\n");
+        const auto before = t.files();
+        EXPECT_EQ(t.run(c.args), 2) << c.message;
+        EXPECT_NE(t.console.errors.find(std::string("corvane: ") + c.message), std::string::npos)
+            << t.console.errors;
+        EXPECT_NE(t.console.errors.find("Usage: corvane PROBLEM [REPORT]"), std::string::npos);
+        EXPECT_TRUE(t.console.output.empty()) << c.message;
+        EXPECT_EQ(t.files(), before) << c.message;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionWriteNoFile) {
+    for (const char* option : {"--help", "-h", "--version"}) {
+        Tree t;
+        fixtures::write_database(t.work);
+        t.put(t.data / "prob.OUT", "an earlier report\n");
+        const auto before = t.files();
+        EXPECT_EQ(t.run({"../data/prob.dat", option, "--bogus"}), 0) << option;
+        EXPECT_EQ(t.files(), before) << option;
+        EXPECT_TRUE(t.console.errors.empty());
+        const bool version = std::string(option) == "--version";
+        EXPECT_EQ(t.console.output.find(version ? "corvane 3.11" : "Usage: corvane"), 0u) << t.console.output;
+    }
+}
+
+// The report goes beside the problem as <name>.OUT unless it is named; the screen shows
+// the start-up box and the names, and no question is asked.
+TEST(CommandLine, RunsTheProblemWithoutAQuestion) {
+    Tree t;
+    fixtures::write_database(t.work);
+    EXPECT_EQ(t.run({"../data/prob.dat"}), 0) << t.console.errors;
+    const std::string report = Tree::get(t.data / "prob.OUT");
+    EXPECT_NE(report.find("\r\n ______________________________ PART 1 of OUTPUT FILE ___"), std::string::npos);
+    EXPECT_NE(report.find("\r\n  Database folder: " + t.work.string() + " (working directory)\r\n"),
+              std::string::npos);
+    screen::Emulator s;
+    s.feed(t.console.output);
+    EXPECT_NE(t.console.output.find("CORVANE Version 3.11"), std::string::npos);
+    EXPECT_NE(t.console.output.find(" INPUT: prob.dat              <--  FILES  -->              OUTPUT: prob.OUT    "),
+              std::string::npos);
+    EXPECT_EQ(t.console.output.find("<- Type"), std::string::npos);
+    EXPECT_TRUE(screen::shows(s, 12, 23, "CORVANE EXECUTION COMPLETED NORMALLY"));
+
+    Tree named;
+    fixtures::write_database(named.work);
+    EXPECT_EQ(named.run({"--quiet", named.data.string() + "/prob.dat", "sub.out"}), 0);
+    EXPECT_TRUE(fs::exists(named.work / "sub.out"));
+    EXPECT_FALSE(fs::exists(named.data / "prob.OUT"));
+    EXPECT_TRUE(named.console.output.empty());  // quiet: no screen at all
+}
+
+// The working directory wins when it holds all seven files, then --db, then the
+// installed folder; with none of them the missing file is named and nothing is written.
+TEST(CommandLine, ChoosesTheDatabaseFolder) {
+    struct Case {
+        bool in_work, in_db, in_share, db_option;
+        const char* used;  // expected PART 1 note, or nullptr for a failed start
+    };
+    const Case cases[] = {
+        {true, true, true, true, "work (working directory)"},
+        {false, true, true, true, "db (--db)"},
+        {false, false, true, true, nullptr},  // an explicit --db without the files
+        {false, true, true, false, "share (installed)"},
+        {false, false, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        if (c.in_work) fixtures::write_database(t.work);
+        else t.put(t.work / "COMP.DBS", fixtures::read("COMP.DBS"));  // six files missing
+        if (c.in_db) fixtures::write_database(t.db);
+        if (c.in_share) fixtures::write_database(t.share);
+        std::vector<std::string> args = {"../data/prob.dat", "--quiet"};
+        if (c.db_option) args.insert(args.end(), {"--db", "../db"});
+        const int status = t.run(args, t.share);
+        if (!c.used) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(t.console.output.find("IS NOT PRESENT IN THIS SUB-DIRECTORY."), std::string::npos);
+            EXPECT_FALSE(fs::exists(t.data / "prob.OUT"));
+            continue;
+        }
+        EXPECT_EQ(status, 0) << c.used;
+        const std::string report = Tree::get(t.data / "prob.OUT");
+        const std::string note = "  Database folder: " + (t.root.path() / c.used).string() + "\r\n";
+        EXPECT_NE(report.find(note), std::string::npos) << c.used;
+    }
+}
+
+}  // namespace
