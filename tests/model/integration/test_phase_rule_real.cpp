@@ -18,7 +18,7 @@ constexpr double kSiZero = 0.0015;  // the SI listing prints three decimals
 // problem-file layout), and with all possible solids allowed when `solids` is set.
 std::string river(const std::string& blocks, bool solids) {
     std::string p = integration::read_text(std::string(EXAMPLES_DIR) + "/RIVER.DAT");
-    const std::string ph = "  3   1\n    330     7.8000     0.0000                   /H+1\n";
+    const std::string ph = "  3   1\n    330     7.8000     0.0000                   /H+1               \n";
     const std::size_t at = p.find(ph);
     if (at == std::string::npos) return "";
     p.replace(at, ph.size(), blocks);

@@ -1,0 +1,53 @@
+// The end of a problem:
+//   1. the check: a problem needs components, and fewer fixed species and finite solids
+//      than components; a failure is shown, with ENTER to continue;
+//   2. the listing of the problem in the transcript;
+//   3. a problem that passed the check is written to LAST.DAT and appended to the output
+//      problem file; a problem that failed is written to neither;
+//   4. the screen cleared.
+#include "builder/core/ops.h"
+
+namespace builder {
+
+namespace {
+
+void report_write_failure(Builder& b) {
+    static const fio::Format& f = fio::layout("(' The problem could not be written to ',A,'.')");
+    b.dlg.show(f, b.files.output_path.filename().string());
+    b.run.write_failed = true;
+}
+
+}  // namespace
+
+void FINI(Builder& b, int& error) {
+    static const fio::Format& counts = fio::layout(
+        "('   There are ',I3,' independent components (TYPE 1)',' and ',I3,' constraining')");
+    const Problem& p = b.p;
+    error = 0;
+    const int c = p.entry_count(1);
+    const int f = p.entry_count(3) + p.entry_count(4);
+    if (c > 0 && f >= c) {
+        b.dlg.line();
+        b.dlg.line("                                !!!!!!! ERROR !!!!!!!");
+        b.dlg.line("   The problem as defined is over-constrained.");
+        b.dlg.show(counts, c, f);
+        b.dlg.line("   conditions (TYPES 3 & 4).  Either add more independent components");
+        b.dlg.line("   or reduce the number of fixed or solid species.");
+        error = 1;
+        b.dlg.line();
+        b.dlg.pause();
+    } else if (c == 0) {
+        b.dlg.line("  You have specified no components in this problem.  We just cannot have");
+        b.dlg.line("  a problem without components.");
+        error = 1;
+        b.dlg.pause();
+    }
+    PRINTP(b);
+    if (error == 0) {
+        checkpoint(b);
+        if (!append_problem(b)) report_write_failure(b);
+    }
+    b.dlg.clear();
+}
+
+}  // namespace builder

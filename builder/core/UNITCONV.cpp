@@ -1,0 +1,95 @@
+// The change of the concentration units (EDIT LEVEL I item 4):
+//   1. the same units: nothing;
+//   2. no components: the label and code change;
+//   3. to or from molal, the user confirms the approximation first (N keeps all);
+//   4. every total is converted, except those of the electron, water, the composite
+//      ligands (145 to 149), the adsorption components (811 to 859) and totals of 0.0;
+//      the mass of water per litre w, needed on the way to molal, is taken over the
+//      converted components before the conversion;
+//   5. the label and code become those of the new units.
+#include <algorithm>
+#include <cmath>
+
+#include "builder/core/ops.h"
+
+namespace builder {
+
+namespace {
+
+bool converted(const Problem& p, int k) {
+    const int id = p.entry_id(1, k);
+    if (id == kElectron || id == kWater || (id >= 145 && id <= 149) || (id >= 811 && id <= 859)) return false;
+    return p.entry_value_1(1, k) != 0.0f;
+}
+
+// Mass of water per litre in units `o` (2 mg/l, 3 ppm, 4 meq/l).
+double water_per_litre(const Problem& p, int o) {
+    const double rho = p.solution_density;
+    double s = 0.0;
+    for (int k = 1; k <= p.entry_count(1); ++k) {
+        if (!converted(p, k)) continue;
+        const double c = p.entry_value_1(1, k);
+        const double gfw = p.component_gfw(k);
+        const double q = std::floor(std::max(1.0, std::fabs(static_cast<double>(p.component_charge(k)))));
+        s += o == 4 ? c * gfw / (q * rho) : c;
+    }
+    return o == 2 ? (1.0 - s * 1e-6 / rho) * rho : 1.0 - s * 1e-6;
+}
+
+// c from units o to n; false when the conversion would divide by zero.
+bool convert(double& c, int o, int n, double gfw, double q, double rho, double w, double tiny) {
+    const double num[4][4] = {
+        // to:   molal           mg/l            ppm             meq/l
+        {1.0, 1000.0 * gfw, 1000.0 * gfw, 1000.0 * q},   // from molal
+        {1.0, 1.0, 1.0, q},                              // from mg/l
+        {1.0, rho, 1.0, q * rho},                        // from ppm
+        {1.0, gfw, gfw, 1.0}};                           // from meq/l
+    const double den[4][4] = {
+        {1.0, 1.0, rho, 1.0},
+        {1000.0 * gfw * w, 1.0, rho, gfw},
+        {1000.0 * gfw * w, 1.0, 1.0, gfw},
+        {1000.0 * q * w * rho, q, q * rho, 1.0}};
+    const double d = den[o - 1][n - 1];
+    if (std::fabs(d) <= tiny || std::fabs(num[o - 1][n - 1]) <= tiny) return false;
+    c = c * num[o - 1][n - 1] / d;
+    return true;
+}
+
+bool confirmed(Builder& b, int o, int n) {
+    if (o == 1) {
+        b.dlg.lines({"  For conversion from molality to any other unit, it is assumed that",
+                     "  molarity is a sufficient approximation for molality.",
+                     "  This assumption is generally good for the dilute solutions for which", "  CORVANE is valid."});
+    } else if (n == 1) {
+        b.dlg.lines({"  For conversion of any other units to molality, you must wait until",
+                     "  all aqueous components have been specified.  If you have other components",
+                     "  specify those in the currently defined concentration units,",
+                     "  then proceed with this option."});
+    } else {
+        return true;
+    }
+    return b.dlg.choose("  Do you want to proceed with the conversion ? (Y,N,[D]=Y) > ", "YN", 'Y') == 'Y';
+}
+
+}  // namespace
+
+void UNITCONV(Builder& b, int n) {
+    Problem& p = b.p;
+    const int o = p.conc_units_code;
+    if (n == o || n < 1 || n > 4) return;
+    if (p.entry_count(1) > 0) {
+        if (!confirmed(b, o, n)) return;
+        const double w = o == 1 ? 1.0 : water_per_litre(p, o);
+        for (int k = 1; k <= p.entry_count(1); ++k) {
+            if (!converted(p, k)) continue;
+            double c = p.entry_value_1(1, k);
+            const double q = std::floor(std::max(1.0, std::fabs(static_cast<double>(p.component_charge(k)))));
+            if (convert(c, o, n, p.component_gfw(k), q, p.solution_density, w, b.tiny_r4))
+                p.entry_value_1(1, k) = static_cast<float>(c);
+        }
+    }
+    p.conc_units_code = n;
+    p.conc_units = kUnitLabel[n - 1];
+}
+
+}  // namespace builder

@@ -1,0 +1,145 @@
+// The builder's dialogue layer: screen and transcript output, prompts and the answer rules.
+#include "builder/core/dialogue.h"
+
+#include <cmath>
+
+namespace builder {
+
+namespace {
+
+std::string_view last_line(std::string_view prompt, std::string_view& before) {
+    const std::size_t nl = prompt.rfind('\n');
+    if (nl == std::string_view::npos) {
+        before = {};
+        return prompt;
+    }
+    before = prompt.substr(0, nl);
+    return prompt.substr(nl + 1);
+}
+
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+bool Range::holds(double v) const {
+    if (v < low || v > high) return false;
+    if (above_low && v == low) return false;
+    if (below_high && v == high) return false;
+    return true;
+}
+
+bool Dialogue::open_transcript(const std::filesystem::path& path) {
+    return transcript_.open(path, common::OutputFile::Mode::replace, "\n");
+}
+
+bool Dialogue::close_transcript() { return transcript_.close(); }
+
+void Dialogue::put_record(std::string_view line) {
+    screen_.put_record(line);
+    transcript_.put_record(line);
+}
+
+void Dialogue::lines(std::initializer_list<std::string_view> texts) {
+    for (std::string_view t : texts) put_record(t);
+}
+
+void Dialogue::clear() { common::CLRSCR(screen_); }
+
+void Dialogue::attributes(std::string_view escape_sequence) {
+    console_.write(escape_sequence);
+    console_.write("\n");
+}
+
+std::string Dialogue::ask(std::string_view prompt) {
+    std::string_view before;
+    const std::string_view shown = last_line(prompt, before);
+    if (!before.empty() || prompt.find('\n') != std::string_view::npos) {
+        std::size_t start = 0;
+        while (start <= before.size()) {
+            const std::size_t nl = before.find('\n', start);
+            const std::size_t end = nl == std::string_view::npos ? before.size() : nl;
+            put_record(before.substr(start, end - start));
+            if (nl == std::string_view::npos) break;
+            start = nl + 1;
+        }
+    }
+    console_.write(shown);
+    std::string answer;
+    if (!console_.read_line(answer)) {
+        transcript_.put_record(shown);
+        console_.write("\n");
+        throw EndOfInput{};
+    }
+    if (!console_.interactive()) {  // no echo of the typed line: show it
+        console_.write(answer);
+        console_.write("\n");
+    }
+    std::string record(shown);
+    record += ' ';
+    record += answer;
+    transcript_.put_record(record);
+    return answer;
+}
+
+std::optional<char> Dialogue::letter(std::string_view prompt, std::string_view offered, char deflt) {
+    const std::string a = ask(prompt);
+    char c = a.empty() ? ' ' : a[0];
+    if (c == ' ') {
+        if (deflt == 0) return std::nullopt;
+        return deflt;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (offered.find(c) == std::string_view::npos) return std::nullopt;
+    return c;
+}
+
+char Dialogue::choose(std::string_view prompt, std::string_view offered, char deflt) {
+    for (;;)
+        if (auto c = letter(prompt, offered, deflt)) return *c;
+}
+
+double Dialogue::number(std::string_view prompt, const Range& r) {
+    for (;;) {
+        double v = 0.0;
+        if (!read_number(ask(prompt), v)) continue;
+        if (r.holds(v)) return v;
+        if (!r.refusal.empty()) line(r.refusal);
+    }
+}
+
+long Dialogue::whole(std::string_view prompt, const Range& r) {
+    for (;;) {
+        double v = 0.0;
+        if (!read_number(ask(prompt), v) || v != std::floor(v) || std::fabs(v) > 2.0e9) continue;
+        if (r.holds(v)) return static_cast<long>(v);
+        if (!r.refusal.empty()) line(r.refusal);
+    }
+}
+
+std::optional<int> Dialogue::columns(std::string_view prompt, int width) {
+    const std::string a = ask(prompt);
+    const std::string_view field = std::string_view(a).substr(0, static_cast<std::size_t>(width));
+    if (is_blank(field)) return 0;
+    long long v = 0;
+    if (!fio::parse_int(field, v)) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::string Dialogue::text(std::string_view prompt, std::size_t width) {
+    std::string a = ask(prompt);
+    if (a.size() > width) a.resize(width);
+    while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.pop_back();
+    return a;
+}
+
+void Dialogue::pause(std::string_view text) { ask(text); }
+
+bool read_number(std::string_view answer, double& value) {
+    if (is_blank(answer)) return false;
+    double v = 0.0;
+    if (!fio::read_list_number(answer, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace builder

@@ -1,0 +1,86 @@
+// The builder's dialogue with the user. Every screen line goes to the console and to the
+// transcript SAMPLE.QUE; a prompt leaves the cursor at its end, and its line is copied to
+// the transcript followed by one blank and the answer as typed. Answers follow one set of
+// rules: one line per answer; a one-character answer is column 1, folded to upper case;
+// ENTER takes the default a prompt shows (a prompt without one asks again); numbers are
+// read in free form, and one that cannot be read asks again; file names and titles are
+// the first columns of the line. When the keyboard input ends, EndOfInput is thrown and
+// the run stops in order.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/fio.h"
+
+namespace builder {
+
+// The keyboard input ended while an answer was awaited.
+struct EndOfInput {};
+
+// The numbers a numeric prompt takes.
+struct Range {
+    double low = -std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::max();
+    bool above_low = false;    // low itself is refused
+    bool below_high = false;   // high itself is refused
+    std::string_view refusal;  // the line shown for a number outside; empty: the prompt again only
+    bool holds(double v) const;
+};
+
+class Dialogue : public fio::RecordSink {
+public:
+    explicit Dialogue(common::Console& console) : console_(console), screen_(console) {}
+
+    bool open_transcript(const std::filesystem::path& path);
+    bool close_transcript();
+
+    // Screen output, copied to the transcript.
+    void put_record(std::string_view line) override;
+    void line(std::string_view text = {}) { put_record(text); }
+    void lines(std::initializer_list<std::string_view> texts);
+    template <class... A>
+    void show(const fio::Format& f, const A&... a) { fio::write(*this, f, a...); }
+    // Screen only: the screen clear and display attributes.
+    void clear();
+    void attributes(std::string_view escape_sequence);
+
+    // The answer line to a prompt, as typed. A prompt of several lines shows all but its
+    // last as screen lines; the last is the prompt line.
+    std::string ask(std::string_view prompt);
+    // A one-character answer: column 1, folded to upper case; ENTER gives `deflt` (0: no
+    // default). Nothing when the answer is not offered.
+    std::optional<char> letter(std::string_view prompt, std::string_view offered, char deflt = 0);
+    // The same, asked until the answer is offered.
+    char choose(std::string_view prompt, std::string_view offered, char deflt = 0);
+    // A free-form number within `r`, asked until one is given.
+    double number(std::string_view prompt, const Range& r = {});
+    // A whole number within `r`, asked until one is given.
+    long whole(std::string_view prompt, const Range& r = {});
+    // An integer read from the first `width` columns (blank = 0); nothing when unreadable.
+    std::optional<int> columns(std::string_view prompt, int width);
+    // The first `width` columns of the answer, trailing blanks removed.
+    std::string text(std::string_view prompt, std::size_t width);
+    // "Press ENTER to continue" and any line.
+    void pause(std::string_view text = " Press ENTER to continue");
+
+    common::Console& console() { return console_; }
+    // The transcript alone (listings that do not go to the screen).
+    fio::RecordSink& transcript() { return transcript_; }
+
+private:
+    common::Console& console_;
+    common::ScreenSink screen_;
+    common::OutputFile transcript_;
+};
+
+// Free-form reading of one number; false when the answer is empty, unreadable or not finite.
+bool read_number(std::string_view answer, double& value);
+
+}  // namespace builder

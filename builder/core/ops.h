@@ -1,0 +1,86 @@
+// The operations of the builder's core: the problem record and its files, the component
+// entry with the pH, redox and carbon dialogues, EDIT LEVEL I to III and the run.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "builder/core/builder.h"
+#include "common/console.h"
+#include "common/fio.h"
+
+namespace builder {
+
+// ---- the problem record and its files
+// Resets the problem record to a new problem and reloads the component catalogue.
+void INIT(Builder& b);
+// Reads the component catalogue from COMP.DBS; false (message on the screen) when a line
+// cannot be read.
+bool load_catalogue(Builder& b);
+
+enum class ReadResult { problem, end_of_file, refused };
+// Reads one problem from the file's current position (first = 1: from its start) into the
+// problem record. At the end of the file, or when the problem is refused (a message on the
+// screen and in the transcript names the line), the record is left as it was.
+ReadResult READP(Builder& b, fio::LineBuffer& file, int first);
+// Writes the problem record as one problem; CWRITE writes the entries of one type.
+void WRITEP(Builder& b, fio::RecordSink& out);
+void CWRITE(Builder& b, int type, fio::RecordSink& out);
+// Lists the problem into the transcript; CPRINT lists one type.
+void PRINTP(Builder& b);
+void CPRINT(Builder& b, int type);
+// WRITEP(LAST.DAT, 1): LAST.DAT then holds just this problem (replaced whole, never left
+// half-written). False when it cannot be written.
+bool checkpoint(Builder& b);
+// WRITEP(output problem file, 0): the problem appended to the file being built.
+bool append_problem(Builder& b);
+// End of a problem: the check for over-constraint, then the checkpoint and the append.
+// error = 1 when the problem is inconsistent; it is then written to neither file.
+void FINI(Builder& b, int& error);
+
+// ---- the species lists
+// count + 1, or the limit with full = 1 (and a message) when that exceeds the limit.
+int INCR(Builder& b, int count, int limit, int& full);
+// Enters or updates the entry with this ID in the list of `type`; returns its position,
+// 0 (full = 1) when the list is full.
+int SPEADD(Builder& b, int type, int id, std::string_view name, float first_value, float second_value,
+           float p, float q, int set_first, int set_second, int& full, int lookup);
+// Removes entry k of `type`; later entries move up.
+void DLTCOMP(Builder& b, int type, int k);
+// Keeps the electron out of the mass balance unless pe is fixed.
+void EXCLUDEE(Builder& b);
+// Moves the components used as fixed species to the end of the type-3 list.
+void FIXORDER(Builder& b);
+// Recounts the sites of surface s from the component entries.
+void SITCOUNT(Builder& b, int s);
+
+// ---- component entry, pH, redox, carbon
+// Puts the component `id` into the type-1 list (unless the catalogue lacks it). Returns
+// false when the caller's species (of caller_type 6) must not be entered.
+bool COMINC(Builder& b, int caller_type, int id, std::string_view name, char zero_total, int mode);
+void PHCALC(Builder& b, common::Text<20>& name, float& total, float& log_act, int& done);
+void PECALC(Builder& b, common::Text<20>& name, float& total, float& log_act, int& done);
+void CACALC(Builder& b, common::Text<20>& name, float& total, float& log_act, int& done);
+// An optional guess: the value entered, or `deflt` (ask = 1: no yes/no question).
+float FGUESS(Builder& b, std::string_view name, int ask, float deflt);
+
+// ---- EDIT LEVEL I
+// Shows the EDIT LEVEL I screen and returns the item chosen: 0, 1 to 14 or 99.
+int EDITLVL1(Builder& b);
+enum class ItemResult { done, back_to_seed_prompt };
+// Performs the edit of one item of EDIT LEVEL I.
+ItemResult ITEMEDIT(Builder& b, int item);
+// Changes the concentration units to code n, converting the totals.
+void UNITCONV(Builder& b, int n);
+// The adsorption parameter screens of each surface.
+void ADSPARAM(Builder& b);
+
+// ---- EDIT LEVEL II and III
+void EDITLVL2(Builder& b);
+void EDITLVL3(Builder& b);
+
+// ---- the run
+// The whole program in the working directory `dir`; returns the exit status.
+int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry);
+
+}  // namespace builder

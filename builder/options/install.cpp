@@ -1,0 +1,7 @@
+#include "builder/options/install.h"
+
+namespace builder::options {
+
+void install(EntryPoints&) {}
+
+}  // namespace builder::options

@@ -1,0 +1,115 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "builder/install.h"
+#include "common/clock.h"
+#include "common/files.h"
+#include "model/driver/driver.h"
+
+namespace harness {
+
+namespace {
+
+constexpr const char* kDatabaseFiles[] = {"THERMO.UNF", "TYPE6.UNF",  "COMP.DBS",  "COMPLIG.DBS", "GASES.DBS",
+                                          "REDOX.DBS",  "ALK.DBS",    "ANALYT.DBS", "ERROR.DBS"};
+
+}  // namespace
+
+bool database_available() { return fs::exists(fs::path(DATABASE_DIR) / "THERMO.UNF"); }
+
+std::string read_text(const fs::path& path) {
+    std::string s;
+    common::load_file(path, s);
+    return s;
+}
+
+void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+        start = nl + 1;
+    }
+    return out;
+}
+
+Folder::Folder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    dir_ = fs::temp_directory_path() / ("briskel_" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir_ / f);
+}
+
+Folder::~Folder() {
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir_, ec);
+}
+
+Session run_briskel(const Folder& folder, const std::vector<std::string>& answers) {
+    common::ScriptedConsole console;
+    for (const std::string& a : answers) console.add_answer(a);
+    Session s;
+    s.status = builder::BRISKEL(folder.path(), console, builder::all_entry_points());
+    s.screen = console.output;
+    s.transcript = read_text(folder / "SAMPLE.QUE");
+    return s;
+}
+
+Session run_briskel(const Folder& folder, std::initializer_list<std::string> answers) {
+    return run_briskel(folder, std::vector<std::string>(answers));
+}
+
+Bench::Bench(const fs::path& dir) : b(std::make_unique<builder::Builder>(console)) {
+    std::string notice;
+    b->mc = common::MINVAL(notice);
+    b->tiny_r4 = b->mc.tiny_r4;
+    b->files.dir = dir;
+    b->files.last_path = dir / "LAST.DAT";
+    b->db.comp.assign(read_text(fs::path(DATABASE_DIR) / "COMP.DBS"));
+    builder::INIT(*b);
+}
+
+void Bench::answer(std::initializer_list<std::string> answers) {
+    for (const std::string& a : answers) console.add_answer(a);
+}
+
+std::string problem_text(builder::Builder& b) {
+    fio::StringSink sink;
+    builder::WRITEP(b, sink);
+    std::string text;
+    for (const std::string& r : sink.records) text += r + "\n";
+    return text;
+}
+
+std::string rewrite(builder::Builder& b, const std::string& text) {
+    fio::LineBuffer file(text);
+    std::string out;
+    while (builder::READP(b, file, 0) == builder::ReadResult::problem) out += problem_text(b);
+    return out;
+}
+
+ModelRun run_corvane(const Folder& folder, const std::string& problem_file) {
+    ModelRun r;
+    common::ScriptedConsole console{problem_file, "REPORT.OUT"};
+    common::FixedClock clock({2026, 1, 2, 3, 4, 5, 6});
+    std::error_code ec;
+    fs::remove(folder / "CORIN.DAT", ec);
+    r.status = model::CORVANE(folder.path(), console, clock);
+    r.report = read_text(folder / "REPORT.OUT");
+    return r;
+}
+
+}  // namespace harness

@@ -1,0 +1,67 @@
+// Drives briskel headless in a temporary folder with scripted answers, and builds a
+// Builder for the tests of single operations.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/core/ops.h"
+#include "common/console.h"
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+bool database_available();
+std::string read_text(const fs::path& path);
+void write_text(const fs::path& path, const std::string& text);
+// The lines of a text, without their terminators.
+std::vector<std::string> lines_of(const std::string& text);
+
+// A fresh folder for one test, holding the installation database.
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    const fs::path& path() const { return dir_; }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+private:
+    fs::path dir_;
+};
+
+// One whole run of briskel in a folder.
+struct Session {
+    int status = -1;           // exit status
+    std::string screen;        // everything written to the console
+    std::string transcript;    // SAMPLE.QUE
+};
+Session run_briskel(const Folder& folder, std::initializer_list<std::string> answers);
+Session run_briskel(const Folder& folder, const std::vector<std::string>& answers);
+
+// A Builder on the installation's component catalogue, as after INIT, working in `dir`,
+// with scripted answers.
+struct Bench {
+    explicit Bench(const fs::path& dir);
+    void answer(std::initializer_list<std::string> answers);
+    std::string screen() const { return console.output; }
+    common::ScriptedConsole console;
+    std::unique_ptr<builder::Builder> b;
+};
+
+// The problem record written as problem-file text.
+std::string problem_text(builder::Builder& b);
+// Reads every problem of a text and writes them again.
+std::string rewrite(builder::Builder& b, const std::string& text);
+
+// corvane run on one problem file of `folder`: its exit status and report.
+struct ModelRun {
+    int status = -1;
+    std::string report;
+};
+ModelRun run_corvane(const Folder& folder, const std::string& problem_file);
+
+}  // namespace harness
