@@ -4,13 +4,14 @@
 #include <charconv>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace plot {
 
 namespace {
 
 constexpr std::string_view kHeader = "problem\tsweep\ttitle\tquantity\tname\tvalue\tunit";
-constexpr int kColumns = 7;
+constexpr std::size_t kColumns = 7;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -45,20 +46,15 @@ bool read_table(std::string_view text, std::vector<Row>& rows, std::string& erro
             continue;
         }
         if (line.empty()) continue;
-        std::string_view f[kColumns];
-        int n = 0;
-        for (; n < kColumns; ++n) {
-            const std::size_t tab = line.find('\t');
-            f[n] = line.substr(0, tab);
-            if (tab == std::string_view::npos) {
-                line = {};
-                ++n;
-                break;
-            }
-            line.remove_prefix(tab + 1);
+        std::vector<std::string_view> f;
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            f.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+            if (tab == std::string_view::npos) break;
+            from = tab + 1;
         }
         Row r;
-        if (n != kColumns || !line.empty() || !number(f[0], r.problem) || !number(f[1], r.sweep) ||
+        if (f.size() != kColumns || !number(f[0], r.problem) || !number(f[1], r.sweep) ||
             !number(f[5], r.value)) {
             error = "line " + std::to_string(line_no) + " is not a row of seven columns";
             return false;
