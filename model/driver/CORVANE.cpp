@@ -156,7 +156,7 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
         m.io.screen = &no_screen;
         m.io.pause_on_error = false;
     }
-    const std::filesystem::path folder = files.problem.parent_path();
+    const std::filesystem::path folder = files.report.parent_path();  // the import file goes there too
     m.io.dir = folder.empty() ? std::filesystem::path(".") : folder;
     m.io.db_note = files.db_note;
     m.io.run_paths = {files.problem, files.report};

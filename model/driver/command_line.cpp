@@ -32,7 +32,8 @@ constexpr std::string_view kUsage =
     "       corvane --help | --version\n";
 constexpr std::string_view kHelp =
     "Runs the equilibrium model on every problem of the problem file PROBLEM and writes the\n"
-    "report to REPORT (default: PROBLEM with the extension .OUT, in the same folder).\n"
+    "report to REPORT (default: PROBLEM with the extension .OUT, in the same folder). A\n"
+    "spreadsheet import file that a problem names is written beside the report.\n"
     "Started without arguments, corvane asks for the two file names instead.\n"
     "\n"
     "  --db DIR      database folder, used when the working directory does not hold all\n"

@@ -24,8 +24,8 @@ int CORVANE(const std::filesystem::path& dir, common::Console& console, common::
 struct RunFiles {
     std::filesystem::path db_dir;   // folder of the seven database files
     std::string db_note;            // names that folder in PART 1 of the report
-    std::filesystem::path problem;  // problem file; the import file a problem names goes beside it
-    std::filesystem::path report;   // report, created or replaced
+    std::filesystem::path problem;  // problem file
+    std::filesystem::path report;   // report, created or replaced; the import file a problem names goes beside it
     std::filesystem::path table;    // result table, created or replaced; empty for none
     bool quiet = false;             // no status screen
 };

@@ -148,6 +148,17 @@ class InstalledSuite(unittest.TestCase):
             self.assertIn("\r\n  Database folder: %s (installed)\r\n" % self.share, self.reports[name])
         self.assertEqual(sorted(os.listdir(self.elsewhere)), sorted(n + ".tsv" for n in EXAMPLES))
 
+    def test_import_file_beside_the_report(self):
+        rows = lambda path: open(path, encoding="ascii").read().count("\n")
+        self.assertEqual(rows(os.path.join(self.ex, "ZNSORB.PRN")), 5)
+        out = os.path.join(self.tmp, "out")
+        os.makedirs(out)
+        r = run([self.corvane, "--quiet", "../ex/ZNHFO.DAT", "../out/zn.report"], self.elsewhere)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["ZNSORB.PRN", "zn.report"])
+        self.assertEqual(rows(os.path.join(out, "ZNSORB.PRN")), 5)
+        self.assertEqual(rows(os.path.join(self.ex, "ZNSORB.PRN")), 5)
+
     def test_same_report_as_the_dialogue_run(self):
         d = os.path.join(self.tmp, "dialogue")
         shutil.copytree(self.share, d)
