@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "model/driver/driver.h"
+#include "model/model_state.h"
 
 namespace harness {
 
@@ -86,6 +87,18 @@ void Bench::answer(std::initializer_list<std::string> answers) {
     for (const std::string& a : answers) console.add_answer(a);
 }
 
+void BuilderTest::SetUp() {
+    if (!database_available()) GTEST_SKIP() << "installation database not built";
+    folder = std::make_unique<Folder>();
+    bench = std::make_unique<Bench>(folder->path());
+    b = bench->b.get();
+}
+
+void BuilderTest::item(int n, std::initializer_list<std::string> answers) {
+    bench->answer(answers);
+    builder::ITEMEDIT(*b, n);
+}
+
 std::string problem_text(builder::Builder& b) {
     fio::StringSink sink;
     builder::WRITEP(b, sink);
@@ -107,7 +120,11 @@ ModelRun run_corvane(const Folder& folder, const std::string& problem_file) {
     common::FixedClock clock({2026, 1, 2, 3, 4, 5, 6});
     std::error_code ec;
     fs::remove(folder / "CORIN.DAT", ec);
-    r.status = model::CORVANE(folder.path(), console, clock);
+    r.status = model::CORVANE(folder.path(), console, clock, [&](const model::Model& m) {
+        std::map<int, double> a;
+        for (int i = 1; i <= m.n_diss(); ++i) a.emplace(m.spec_id(i), m.spec_log_conc(i) + m.spec_log_gamma(i));
+        r.log_activity.push_back(a);
+    });
     r.report = read_text(folder / "REPORT.OUT");
     return r;
 }

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "builder/core/ops.h"
 #include "common/console.h"
@@ -52,15 +55,29 @@ struct Bench {
     std::unique_ptr<builder::Builder> b;
 };
 
+// A test of single operations on a Builder in a fresh folder; item() performs one item
+// edit of EDIT LEVEL I with the given answers.
+class BuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void item(int n, std::initializer_list<std::string> answers);
+    bool shown(const std::string& text) const { return bench->screen().find(text) != std::string::npos; }
+    std::unique_ptr<Folder> folder;
+    std::unique_ptr<Bench> bench;
+    builder::Builder* b = nullptr;
+};
+
 // The problem record written as problem-file text.
 std::string problem_text(builder::Builder& b);
 // Reads every problem of a text and writes them again.
 std::string rewrite(builder::Builder& b, const std::string& text);
 
-// corvane run on one problem file of `folder`: its exit status and report.
+// corvane run on one problem file of `folder`: its exit status, report and the log
+// activities of the dissolved species of every converged problem.
 struct ModelRun {
     int status = -1;
     std::string report;
+    std::vector<std::map<int, double>> log_activity;  // species ID -> log10 activity, per problem
 };
 ModelRun run_corvane(const Folder& folder, const std::string& problem_file);
 
