@@ -34,6 +34,7 @@ void INIT(Model& m) {
     m.faraday = 96487.0;
     m.ads_class = 0;
     m.iter = 0;
+    m.is_from_totals = 'n';
     for (int i = 1; i <= MAXSPEC; ++i) {
         m.spec_conc(i) = m.spec_log_conc(i) = m.spec_logk(i) = 0.0;
         m.spec_id(i) = 0;

@@ -111,6 +111,7 @@ void NXTPRB(Model& m, int swept_id, const common::Text<10>& swept_kind) {
         return;
     }
     m.iter = 0;
+    m.is_from_totals = 'n';
     m.sweep_no += 1;
     const int s = m.sweep_no;
     const double v = m.sweep_value(s);

@@ -149,6 +149,8 @@ void write_summary(Model& m, char final_flag) {
         fio::layout("('0',5X,'EQUILIBRIUM IONIC STRENGTH (m) = ',1PE11.3)");
     static const fio::Format& is_prov =
         fio::layout("('0',5X,'PROVISIONAL IONIC STRENGTH (m) = ',1PE11.3)");
+    static const fio::Format& is_beyond =
+        fio::layout("('0',5X,'(ESTIMATE FROM THE TOTALS; ACTIVITY EQUATIONS USED BEYOND THEIR RANGE)')");
     static const fio::Format& ph_line =
         fio::layout("('0',5X,'EQUILIBRIUM pH                 = ',F7.3)");
     static const fio::Format& pe_line =
@@ -176,6 +178,7 @@ void write_summary(Model& m, char final_flag) {
     fio::write(out, difference, diff);
     if (m.carb_flag == 1 && final_listing) fio::write(out, alkalinity, m.noncarb_alk);
     fio::write(out, final_listing ? is_equil : is_prov, m.ionic_strength);
+    if (m.is_from_totals == 'y') put_line(out, is_beyond);
     if (final_listing && m.import_slot_id(1) == 330)
         fio::write(out, ph_line, -m.comp_log_activity(IADX(m, 330)));
     if (final_listing && m.import_slot_id(2) == 1) {

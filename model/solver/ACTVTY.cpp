@@ -1,7 +1,8 @@
 // Ionic strength and activity coefficients, then the activity correction of log K:
 //   1. ionic strength: the fixed value, or half the sum of z^2 c over the dissolved
-//      species brought up to date with the current activities (the estimate from the
-//      totals when the sum exceeds 4 molal)
+//      species brought up to date with the current activities; once the sum has exceeded
+//      4 molal in the problem, the estimate from the totals (it stays, so that the
+//      iteration cannot flip between the two values)
 //   2. Davies equation for every charged species
 //   3. 0.1 I for the neutral dissolved species
 //   4. extended Debye-Hueckel for the species with an ion size (unless Davies is asked
@@ -50,7 +51,8 @@ double computed_ionic_strength(Model& m) {
         sum += z * z * m.spec_conc(i);
     }
     const double I = 0.5 * sum;
-    return I > MAX_COMPUTED_IS ? m.is_estimate : I;
+    if (I > MAX_COMPUTED_IS) m.is_from_totals = 'y';
+    return m.is_from_totals == 'y' ? m.is_estimate : I;
 }
 
 void debug_print(Model& m) {

@@ -14,6 +14,8 @@ struct SolverWork {
     char converged = 'n';                // result of the convergence test of the current iteration
     Array1<double, MAXCOMP> resid_tol{}; // per-component tolerance of the last test, mol/kg (1e-4 x scale)
     Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
+    char is_from_totals = 'n';           // 'y' once the computed ionic strength exceeded 4 molal in the
+                                         // problem: the estimate from the totals is used from then on
 };
 
 }  // namespace model

@@ -116,6 +116,22 @@ TEST(Actvty, IonicStrengthAboveFourFallsBackToTheEstimate) {
     EXPECT_NEAR(m->spec_log_gamma(1), -0.11046206986822313, 1e-12);
 }
 
+// Once the computed value has exceeded 4 molal the estimate stays for the rest of the
+// problem, so that the iteration cannot flip between the two; a new problem starts afresh.
+TEST(Actvty, TheFallbackStaysTakenUntilTheNextProblem) {
+    auto m = computed_is_model();
+    m->is_estimate = 7.8;
+    m->comp_log_activity(1) = 1.0;  // 10 mol/kg of Na+: above 4
+    model::ACTVTY(*m);
+    EXPECT_EQ(m->ionic_strength, 7.8);
+    EXPECT_EQ(m->is_from_totals, 'y');
+    m->comp_log_activity(1) = 0.0;  // the species alone would now give less than 4
+    model::ACTVTY(*m);
+    EXPECT_EQ(m->ionic_strength, 7.8);
+    model::INIT(*m);
+    EXPECT_EQ(m->is_from_totals, 'n');
+}
+
 TEST(Actvty, RepeatedCallsSubtractOneCoefficientFromTheBase) {
     auto m = computed_is_model();
     m->comp_log_activity(1) = 1.0;  // the estimate keeps the ionic strength at 0.1
