@@ -89,6 +89,11 @@ FIXED_IDS = {
     'HSeO4-': 3307620, 'MnO4-': 4700020, 'MnO4-2': 4700021,
     'CuOH+': 2313300, 'Cu(OH)2': 2313301, 'Cu(OH)3-': 2313302,
     'Cu(OH)4-2': 2313303, 'Cu2(OH)2+2': 2313304,
+    # named by the guesses for the database's further redox couples
+    'NH3': 4903300, 'N2': 3304920,
+    'UOH+3': 8903300, 'U(OH)2+2': 8903301, 'U(OH)3+': 8903302,
+    'U(OH)4': 8903303, 'UO2OH+': 8923300, 'UO2(OH)3-': 8923303,
+    'UO2(OH)4-2': 8923304,
 }
 # IDs named by those formulas for elements the source has no data for.
 UNUSED_NAMED = [

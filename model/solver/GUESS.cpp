@@ -7,8 +7,9 @@
 //   3. Single-component estimates (GUESS1).
 //   4. CO3-2 from a fixed CO2(g) partial pressure.
 //   5. Redox pairs fixed in the problem (H+ and electron present): the second component
-//      from the pair total, the first one from it.
-//   6. Three-component groups (Cr, Se) when both of their pairs are fixed.
+//      from the pair total, the first one from it. Besides the couples of the formulas'
+//      table, every couple the database ships: NH4+/NO2-, NO2-/NO3-, U+4/UO2+2, CH4/CO3-2.
+//   6. Three-component groups (Cr, Se, N) when both of their pairs are fixed.
 //   7. The box of improved guesses in the report.
 // GUESS1: for each refinable component with a total, total / (sum of its dominant species
 // relative to the free component); Hg(II) and Cu(II) from quadratics.
@@ -139,7 +140,28 @@ constexpr Pair PAIRS[] = {
     {7307320, 730, 732}, {2802810, 280, 281}, {4704710, 470, 471}, {600610, 60, 61},
     {2102110, 210, 211}, {2112120, 212, 211}, {3603610, 360, 361}, {2302310, 230, 231},
     {7607610, 760, 761}, {7617620, 762, 761}, {7407410, 740, 741}, {8708710, 870, 871},
+    // The further couples of the database, nitrogen chained through NO2- like selenium.
+    {4904910, 490, 491}, {4914920, 492, 491}, {8908920, 890, 892}, {1401410, 141, 140},
 };
+
+// N(-3): NH4+ and NH3 relative to NH4+.
+double nh4_sum(const Model& m, double h) { return 1 + K(m, 4903300) / h; }
+
+// Dissolved N2, formed from NO3- (2 NO3- + 10 e- + 12 H+ - 6 H2O), as twice its amount in
+// terms of x = X(NO2-) through the NO2-/NO3- couple: 2 K3304920 e^6 h^8 / K4914920^2 x^2.
+// Where N2 is stable it holds nearly all the nitrogen, so the estimate is a quadratic.
+double n2_coef(const Model& m, double h, double e) {
+    const double k = K(m, 4914920);
+    return 2 * (pw(e, 6) * pw(h, 8)) * K(m, 3304920) / (k * k);
+}
+
+// U(IV) and U(VI): the free ion and its mononuclear hydroxo species relative to it.
+double u4_sum(const Model& m, double h) {
+    return 1 + K(m, 8903300) / h + K(m, 8903301) / pw(h, 2) + K(m, 8903302) / pw(h, 3) + K(m, 8903303) / pw(h, 4);
+}
+double u6_sum(const Model& m, double h) {
+    return 1 + K(m, 8923300) / h + K(m, 8923303) / pw(h, 3) + K(m, 8923304) / pw(h, 4);
+}
 
 const Pair* find_pair(int id) {
     for (const Pair& p : PAIRS)
@@ -192,6 +214,10 @@ double pair_b(const Model& m, int id, double s, double h, double e) {
     case 8708710:
         return s / (1 + e * e * pw(h, 3) * k + e * e * h * h * k * K(m, 8703300) + pw(h, 3) * K(m, 8713300) +
                     h * h * K(m, 8713301) + h * K(m, 8713302) + K(m, 8713303) / h);
+    case 4904910: return s / (1 + pw(e, 6) * pw(h, 8) * k * nh4_sum(m, h));
+    case 4914920: return positive_root(m, n2_coef(m, h, e), 1 + 1 / (e * e * h * h * k), -s);
+    case 8908920: return s / (e * e * pw(h, 4) * k * u4_sum(m, h) + u6_sum(m, h));
+    case 1401410: return s / (1 + pw(e, 8) * pw(h, 10) * k + h * K(m, 3301400) + h * h * K(m, 3301401));
     default: return 0.0;
     }
 }
@@ -212,6 +238,10 @@ double pair_a(const Model& m, int id, double xb, double h, double e) {
     case 7617620: return xb / (e * e * pw(h, 3) * k);
     case 7407410: return e * e * pw(h, 3) * k * xb;
     case 8708710: return e * e * pw(h, 3) * k * xb;
+    case 4904910: return pw(e, 6) * pw(h, 8) * k * xb;
+    case 4914920: return xb / (e * e * h * h * k);
+    case 8908920: return e * e * pw(h, 4) * k * xb;
+    case 1401410: return pw(e, 8) * pw(h, 10) * k * xb;
     default: return 0.0;
     }
 }
@@ -233,6 +263,8 @@ struct GroupFlags {
     char cr36 = 'n';  // 2112120, Cr(III)/Cr(VI)
     char se24 = 'n';  // 7607610, Se(-II)/Se(IV)
     char se46 = 'n';  // 7617620, Se(IV)/Se(VI)
+    char n33 = 'n';   // 4904910, N(-III)/N(III)
+    char n35 = 'n';   // 4914920, N(III)/N(V)
 };
 
 void redox_pair(Model& m, const Pair& p, double h, double e, GroupFlags& g) {
@@ -240,6 +272,8 @@ void redox_pair(Model& m, const Pair& p, double h, double e, GroupFlags& g) {
     if (p.id == 2112120) g.cr36 = 'y';
     if (p.id == 7607610) g.se24 = 'y';
     if (p.id == 7617620) g.se46 = 'y';
+    if (p.id == 4904910) g.n33 = 'y';
+    if (p.id == 4914920) g.n35 = 'y';
     int ja = 0, jb = 0;
     order_before(m, p.a, p.b, ja, jb);
     if (ja == 0 || jb == 0) return;
@@ -274,6 +308,26 @@ void selenium_group(Model& m, double h, double e) {
                      pw(e, 6) * pw(h, 7) * K(m, 3307600) + pw(e, 6) * pw(h, 5) * K(m, 3307601) + h * K(m, 3307610) +
                      K(m, 3307611) / h + K(m, 3307620) / (e * e * h * h * k2);
     group(m, 760, 761, 762, d);
+}
+
+// Nitrogen: NO2- from the total of NH4+, NO2-, NO3- and N2 (a quadratic); NH4+ and NO3-
+// then follow from it by their couples, so that all guesses agree with pe (the nitrogen of
+// a water often sits in one form while its total is given in another).
+void nitrogen_group(Model& m, double h, double e) {
+    int jl = 0, jm = 0, jh = 0;
+    order_before(m, 490, 491, jl, jm);
+    order_before(m, 492, 491, jh, jm);
+    if (jl == 0 || jm == 0 || jh == 0) return;
+    const double s = m.comp_total(jl) + m.comp_total(jm) + m.comp_total(jh);
+    if (m.comp_refine(jm) == 'n' || s <= m.tiny) return;
+    const double d = 1 + pw(e, 6) * pw(h, 8) * K(m, 4904910) * nh4_sum(m, h) + 1 / (e * e * h * h * K(m, 4914920));
+    if (!set_x(m, jm, positive_root(m, n2_coef(m, h, e), d, -s))) return;
+    const double x = m.comp_activity(jm);
+    for (int id : {4904910, 4914920}) {
+        const Pair& p = *find_pair(id);
+        const int ja = IADX(m, p.a);
+        if (m.comp_refine(ja) != 'n') set_x(m, ja, pair_a(m, p.id, x, h, e));
+    }
 }
 
 // ---- the report box
@@ -345,6 +399,7 @@ void GUESS(Model& m) {
             if (const Pair* p = find_pair(m.spec_id(i))) redox_pair(m, *p, h, e, g);
         if (g.cr32 == 'y' && g.cr36 == 'y') chromium_group(m, h, e);
         if (g.se24 == 'y' && g.se46 == 'y') selenium_group(m, h, e);
+        if (g.n33 == 'y' && g.n35 == 'y') nitrogen_group(m, h, e);
     }
 
     write_box(m);

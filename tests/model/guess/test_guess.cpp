@@ -244,4 +244,53 @@ TEST_F(GuessCase, ThreeComponentGroupsFromBothFixedPairs) {
     }
 }
 
+// The couples the database adds to the formulas' table. With h = e = 0.1 and constants
+// that make each pair term 1 (no other species): the second component is placed after the
+// first, X(B) = S / 2 and X(A) = X(B).
+TEST_F(GuessCase, PairBlocksOfTheDatabasesFurtherCouples) {
+    struct Case { int pair, a, b; double logk; };
+    const Case cases[] = {
+        {4904910, 490, 491, 14.0},  // NH4+/NO2-:   X(A) = e^6 h^8 K X(B)
+        {4914920, 492, 491, 4.0},   // NO3-/NO2-:   X(A) = X(B) / (e^2 h^2 K)
+        {8908920, 890, 892, 6.0},   // U+4/UO2+2:   X(A) = e^2 h^4 K X(B)
+        {1401410, 141, 140, 18.0},  // CH4/CO3-2:   X(A) = e^8 h^10 K X(B)
+    };
+    for (const Case& c : cases) {
+        m = std::make_unique<model::Model>();
+        SetUp();
+        components({{330, 0.0, -1.0, 'y', "H+1"},
+                    {1, 0.0, -1.0, 'y', "E-1"},
+                    {c.b, 3.0e-4, -9.0, 'y', "B"},
+                    {c.a, 1.0e-4, -9.0, 'y', "A"}});
+        species(3, c.pair, c.logk);
+        m->pe_flag = 'y';
+        m->pe_fixed = 1.0;
+        model::GUESS(*m);
+        EXPECT_EQ(m->comp_id(3), c.a) << c.pair;
+        EXPECT_NEAR(x(c.b) / 2.0e-4, 1.0, 1e-12) << c.pair;
+        EXPECT_NEAR(x(c.a) / 2.0e-4, 1.0, 1e-12) << c.pair;
+    }
+}
+
+// Both nitrogen couples: NO2- from all the nitrogen with N2 as a quadratic term,
+// 2 K(N2) e^6 h^8 / K(NO2-/NO3-)^2 = 2 with K(N2) = 1e22, then NH4+ and NO3- from NO2-.
+// 2 x^2 + 3 x - 6e-4 = 0.
+TEST_F(GuessCase, NitrogenGroupCountsDissolvedNitrogenGas) {
+    components({{330, 0.0, -1.0, 'y', "H+1"},
+                {1, 0.0, -1.0, 'y', "E-1"},
+                {492, 3.0e-4, -9.0, 'y', "NO3-1"},
+                {491, 2.0e-4, -9.0, 'y', "NO2-1"},
+                {490, 1.0e-4, -9.0, 'y', "NH4+1"}});
+    species(2, 3304920, 22.0);
+    species(3, 4904910, 14.0);
+    species(3, 4914920, 4.0);
+    m->pe_flag = 'y';
+    m->pe_fixed = 1.0;
+    model::GUESS(*m);
+    const double x_mid = (std::sqrt(9.0 + 8.0 * 6.0e-4) - 3.0) / 4.0;
+    EXPECT_NEAR(x(491) / x_mid, 1.0, 1e-9);
+    EXPECT_NEAR(x(490) / x_mid, 1.0, 1e-9);
+    EXPECT_NEAR(x(492) / x_mid, 1.0, 1e-9);
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ std::string problem_text(const ProblemSpec& p) {
     }
     out += "\n" + p.adsorption + "\n";
     for (const ProblemSpec::Component& c : p.components) {
-        std::snprintf(line, sizeof line, "%7d %10.3E %7.2f y\n", c.id, c.total, c.log_guess);
+        std::snprintf(line, sizeof line, "%7d %10.3E %7.2f %c\n", c.id, c.total, c.log_guess, c.refine);
         out += line;
     }
     out += "  \n";

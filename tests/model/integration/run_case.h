@@ -45,6 +45,7 @@ struct ProblemSpec {
         int id;            // component ID
         double total;      // mol/kg
         double log_guess;  // log10 of the starting activity
+        char refine = 'y'; // 'n': the initial-guess step keeps the guess
     };
     struct Entry {
         int id;              // species or component ID
