@@ -7,7 +7,7 @@
 //   5. while components are entered, H+1, E- and CO3-2 go to their dialogues;
 //   6. a component an excluded species needs is not added, and the species is not entered;
 //   7. otherwise the component is entered, with a notice when its total is zero.
-// FGUESS asks for an optional guess.
+// FGUESS asks for an optional guess; total_guess is the guess a total gives.
 #include <cmath>
 #include <string>
 
@@ -82,6 +82,26 @@ bool COMINC(Builder& b, int caller_type, int id, std::string_view name, char zer
         b.dlg.pause(" -->  PRESS ENTER TO CONTINUE");
     }
     return true;
+}
+
+float total_guess(const Builder& b, float total, float gfw, float charge) {
+    const Problem& p = b.p;
+    const double rho = p.solution_density;
+    double x = total;
+    switch (p.conc_units_code) {
+        case 2:
+            if (gfw > b.tiny_r4) x = total * 0.001 / (rho * gfw);
+            break;
+        case 3:
+            if (gfw > b.tiny_r4) x = total * 0.001 / gfw;
+            break;
+        case 4:
+            if (std::fabs(charge) > b.tiny_r4) x = total * 0.001 / (std::fabs(charge) * rho);
+            break;
+        default:
+            break;
+    }
+    return static_cast<float>(x > b.tiny_r4 ? std::log10(x) : x);
 }
 
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt) {

@@ -54,6 +54,17 @@ struct WorkingReaction {
     int free_components = 0;     // components whose activity the species could still fix
 };
 
+// The adsorption reaction being defined: its site and surface (set by ADSREACT) and its
+// major aqueous reactant (set by IDADSO), for the reaction dialogue.
+struct ReactionContext {
+    int site_comp = 0;                  // component ID of the adsorbing site (811 ... 852)
+    common::Text<20> site_name;         // its component name ("ADS1TYP1")
+    Array1<int, MAXPSI> psi_comp{};     // potential components psi0, psib, psid of its surface
+    int reactant_id = 0;                // major aqueous reactant, 0 = none chosen
+    common::Text<20> reactant_name;     // its name
+    common::Text<20> exchanged_metal;   // ion exchange: the metal that first occupies the site
+};
+
 // The run state of the main program and the values that steer the edit levels.
 struct RunState {
     common::Text<16> output_name;   // name of the problem file being built, as typed
@@ -70,6 +81,7 @@ struct RunState {
     char id_mode = ' ';             // 'Y' components by ID number, 'N' by first letter, blank unset
     char ligand_mode = 'n';         // 'y' while a reaction with a composite ligand is entered
     int reactions_added = 0;        // adsorption reactions added in this run
+    ReactionContext ads;            // the adsorption reaction being defined
     WorkingReaction work;           // the species being identified or defined
 };
 
@@ -108,6 +120,10 @@ struct EntryPoints {
     // The name prompt and the log K (selector 1) / enthalpy (2) prompt of a species.
     void (*NAMESP)(Builder& b, common::Text<20>& name, std::string_view title) = nullptr;
     void (*THCONST)(Builder& b, float& value, int selector, int direct) = nullptr;
+    // The major aqueous reactant of an adsorption reaction and the species ID built from
+    // it and the current site; name becomes the product's role label. abort = 1 when the
+    // user ended the identification.
+    void (*IDADSO)(Builder& b, common::Text<20>& name, int& id, int type, int& abort) = nullptr;
 };
 
 struct Builder {

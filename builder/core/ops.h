@@ -63,6 +63,10 @@ void PECALC(Builder& b, common::Text<20>& name, float& total, float& log_act, in
 void CACALC(Builder& b, common::Text<20>& name, float& total, float& log_act, int& done);
 // An optional guess: the value entered, or `deflt` (ask = 1: no yes/no question).
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt);
+// The log activity guess of a component from its total in the problem's units (molal
+// estimate X: total; mg/l total 0.001/(rho gfw); ppm total 0.001/gfw; meq/l total
+// 0.001/(|charge| rho)): log10 X, or X itself when X is not above the zero threshold.
+float total_guess(const Builder& b, float total, float gfw, float charge);
 
 // ---- EDIT LEVEL I
 // Shows the EDIT LEVEL I screen and returns the item chosen: 0, 1 to 14 or 99.
