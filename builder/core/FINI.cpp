@@ -1,6 +1,8 @@
 // The end of a problem:
 //   1. the check: a problem needs components, and fewer fixed species and finite solids
-//      than components; a failure is shown, with ENTER to continue;
+//      than components; a pH computed from the charge balance needs H+1 as a component
+//      without a fixed pH and without adsorbing surfaces; a failure is shown, with ENTER
+//      to continue;
 //   2. the listing of the problem in the transcript;
 //   3. a problem that passed the check is written to LAST.DAT and appended to the output
 //      problem file; a problem that failed is written to neither;
@@ -39,6 +41,13 @@ void FINI(Builder& b, int& error) {
     } else if (c == 0) {
         b.dlg.line("  You have specified no components in this problem.  We just cannot have");
         b.dlg.line("  a problem without components.");
+        error = 1;
+        b.dlg.pause();
+    } else if (p.flag(6) == 1 && (find_entry(p, 1, kHydrogen) == 0 || find_entry(p, 3, kHydrogen) != 0 ||
+                                  p.ads_class != 0)) {
+        b.dlg.line("  The pH is to be computed from the charge balance, but H+1 is not a component,");
+        b.dlg.line("  or the pH is fixed, or adsorbing surfaces are defined.  Choose the pH again");
+        b.dlg.line("  in EDIT LEVEL I (item 12).");
         error = 1;
         b.dlg.pause();
     }

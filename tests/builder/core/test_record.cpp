@@ -327,4 +327,22 @@ TEST_F(Fini, ProblemWithoutComponentsIsRefused) {
     EXPECT_NE(bench.screen().find("  You have specified no components in this problem."), std::string::npos);
 }
 
+TEST_F(Fini, ChargeBalanceWithAFixedPhIsRefused) {
+    Folder folder;
+    Bench bench(folder.path());
+    builder::Builder& b = *bench.b;
+    int full = 0;
+    builder::SPEADD(b, 1, 500, "Na+1", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    b.p.flag(6) = 1;
+    int error = 1;
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 0);
+    builder::SPEADD(b, 3, 330, "H+1", 7.0f, 0.0f, 0.0f, 0.0f, 1, 0, full, 0);
+    bench.answer({""});
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 1);
+    EXPECT_NE(bench.screen().find("  The pH is to be computed from the charge balance, but H+1 is not a component,"),
+              std::string::npos);
+}
+
 }  // namespace
