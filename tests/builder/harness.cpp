@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "builder/install.h"
 #include "common/clock.h"
 #include "common/files.h"
@@ -48,7 +50,8 @@ Folder::Folder() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    dir_ = fs::temp_directory_path() / ("briskel_" + name);
+    // One folder per test and process: several builds may run the same tests at once.
+    dir_ = fs::temp_directory_path() / ("briskel_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir_ / f);

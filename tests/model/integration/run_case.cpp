@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
@@ -105,9 +107,11 @@ std::string read_text(const std::string& path) {
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
              const std::string& import_name) {
     Run run;
+    // One folder per test and process: several builds may run the same tests at once.
     const fs::path dir = fs::temp_directory_path() /
                          ("corvane_run_" + std::string(::testing::UnitTest::GetInstance()
-                                                           ->current_test_info()->name()));
+                                                           ->current_test_info()->name()) +
+                          "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir / f);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/clock.h"
 #include "common/console.h"
 #include "model/driver/driver.h"
@@ -43,7 +45,7 @@ std::vector<std::vector<std::string>> rows_of(const std::string& table) {
 
 TEST(ResultTable, ErrorRowThenTheNextProblem) {
     if (!integration::database_available()) GTEST_SKIP() << "installation database not built";
-    const fs::path dir = fs::temp_directory_path() / "corvane_result_table";
+    const fs::path dir = fs::temp_directory_path() / ("corvane_result_table_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     // Problem 1 stops at its charge imbalance (sodium far above the anions, option 3 = 0);
