@@ -8,8 +8,10 @@
 //   5. the component lines;
 //   6. assembly from the databases, type changes, added species, water made fixed;
 //   7. sweep values and the series summary; the input listing (and PART 2 when full).
-// An unreadable field or a missing line is error 7, values outside their ranges error 4
-// or 5; reading stops at the first error.
+// An unreadable field or a file that ends inside a problem is error 7; values outside
+// their ranges, a component given twice, a sweep of a quantity the problem does not set
+// and a temperature at which the water equations give no number are error 5 (error 4 for
+// missing surface parameters); reading stops at the first error.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -40,6 +42,12 @@ const fio::Format& bang_line() {
     return f;
 }
 
+// A title goes into the report as text: control characters (NUL included) become blanks.
+void blank_controls(common::Text<75>& title) {
+    for (char& c : title.c)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+}
+
 // Steps 1 and 2; false at the end of the file or after an error.
 bool read_titles(Model& m, bool& at_end) {
     static const fio::Format& title_in = fio::layout("(A75)");
@@ -63,12 +71,22 @@ bool read_titles(Model& m, bool& at_end) {
     fio::Reader r(*m.io.problem, title_in);
     r >> t2;
     if (!read_done(m, r)) return false;
+    blank_controls(t1);
+    blank_controls(t2);
     fio::write(m.unit(m.unit_output), part, 1);
     stamp_report(m);
     fio::write(m.unit(m.unit_output), title1_out, t1);
     fio::write(m.unit(m.unit_output), title2_out, t2);
     if (!m.io.db_note.empty()) fio::write(m.unit(m.unit_output), database, m.io.db_note);
     return true;
+}
+
+// The unit texts the model converts, and the builder's text for molal totals; any other
+// text is taken as mol/kg too.
+bool known_units(const common::Text<5>& units) {
+    for (const char* known : {"MEQ/L", "MG/L ", "PPM  ", "MOLAL"})
+        if (units == known) return true;
+    return false;
 }
 
 void echo_options(Model& m) {
@@ -97,8 +115,15 @@ void echo_options(Model& m) {
     static const fio::Format& full = fio::layout("('  Full output file')");
     static const fio::Format& intermediate = fio::layout("('  Intermediate output file ')");
     static const fio::Format& abbreviated = fio::layout("('  Abbreviated output file')");
+    static const fio::Format& extrapolated = fio::layout(
+        "('  The temperature lies outside 0 to 100 C: the constants and the',"
+        "' water properties',/,'  are extrapolated.')");
+    static const fio::Format& unknown_units = fio::layout(
+        "('  This units text is not known: the totals are taken as mol/kg.')");
     fio::RecordSink& out = m.unit(m.unit_output);
     fio::write(out, head, m.temp_c, m.conc_units);
+    if (m.temp_c < 0.0 || m.temp_c > 100.0) fio::Writer(out, extrapolated).end();
+    if (!known_units(m.conc_units)) fio::Writer(out, unknown_units).end();
     if (m.is_flag == 0) fio::Writer(out, is_computed).end();
     else fio::write(out, is_fixed, m.is_fixed);
     if (m.carb_flag == 0) fio::Writer(out, carb_total).end();
@@ -122,6 +147,7 @@ bool read_conditions(Model& m) {
         r >> m.temp_c >> m.conc_units >> m.is_fixed;  // the soil mass is the builder's
         if (!read_done(m, r)) return false;
     }
+    const int conditions_line = m.io.problem->line_number();
     m.temp_k = m.temp_c + 273.16;
     m.conc_units_copy = m.conc_units;
     fio::Reader r(*m.io.problem, options);
@@ -132,6 +158,10 @@ bool read_conditions(Model& m) {
     static const int kMaxIter[] = {40, 10, 100, 200, 500};
     if (m.max_iter_code >= 0 && m.max_iter_code <= 4) m.max_iter = kMaxIter[m.max_iter_code];
     echo_options(m);
+    if (!water_at(m.temp_c).defined) {
+        line_error(m, conditions_line, 5);
+        return false;
+    }
     if (m.sweep_kind < 0 || m.sweep_kind > 2 || m.select_count < 0 || m.select_count > MAXSELECT) {
         line_error(m, m.io.problem->line_number(), 5);
         return false;
@@ -148,6 +178,7 @@ bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     static const fio::Format& list_total = fio::layout("(6(1X,E10.3))");
     m.sweep_count = 0;
     m.sweep_start = 0.0;
+    m.sweep_start_found = false;
     m.sweep_step = 0.0;
     if (m.sweep_kind == 0) return true;
     common::Text<10> kind;
@@ -157,6 +188,7 @@ bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
         r >> kind >> id >> count;
         if (!read_done(m, r)) return false;
     }
+    m.sweep_line = m.io.problem->line_number();
     kind.assign(common::upper(kind.view()));
     const bool activity = kind.view() == "ACTIVITY  ";
     if ((!activity && kind.view() != "TOTAL CONC") || count < 1 || count > MAXSWEEP) {
@@ -287,6 +319,35 @@ bool read_adsorption(Model& m) {
     return true;
 }
 
+// A component may be listed once; the line that lists it again is an input error (its
+// total would otherwise count twice).
+bool listed_once(Model& m, int id) {
+    static const fio::Format& twice = fio::layout(
+        "(/,' The component id ',I3,' listed on line ',I3,' of',' the input file',/,"
+        "' is already listed on line ',I3,'.')");
+    for (int j = 1; j <= m.n_comp; ++j) {
+        if (m.comp_id(j) != id) continue;
+        const int line = m.io.problem->line_number();
+        fio::write(m.unit(m.unit_output), twice, id, line, m.comp_line(j));
+        line_error(m, line, 5);
+        return false;
+    }
+    return true;
+}
+
+// A series of sweeps that changes the value of a quantity the problem does not set would
+// repeat the same problem under changing headers: a TOTAL CONC series needs its component
+// among the component lines, an ACTIVITY series a fixed-activity entry of its component.
+bool sweep_has_its_start(Model& m, const common::Text<10>& swept_kind, std::string_view kind) {
+    if (m.sweep_kind == 0 || swept_kind.view() != kind || m.sweep_start_found) return true;
+    line_error(m, m.sweep_line, 5);
+    return false;
+}
+
+bool swept_total_given(Model& m, const common::Text<10>& swept_kind) {
+    return sweep_has_its_start(m, swept_kind, "TOTAL CONC");
+}
+
 // Step 5: component lines up to the terminator; lines beyond the table are counted only.
 bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind) {
     static const fio::Format& in = fio::layout("(I7,1X,E10.3,1X,F7.2,1X,A1)");
@@ -294,7 +355,6 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
     m.n_comp = 0;
     m.comp_lines = 0;
     m.water_given = false;
-    bool start_found = false;
     for (;;) {
         int id = 0;
         double total = 0.0, guess = 0.0;
@@ -304,14 +364,15 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
         if (!read_done(m, r)) return false;
         if (id == 0) {
             m.comp_end_line = m.io.problem->line_number();
-            return true;
+            return swept_total_given(m, swept_kind);
         }
         fio::write(m.unit(m.unit_output), out, id, total, guess, refine);
         ++m.comp_lines;
+        if (!listed_once(m, id)) return false;
         if (id == kWater) m.water_given = true;
-        if (m.sweep_kind > 0 && !start_found && id == swept_id && swept_kind.view() == "TOTAL CONC") {
+        if (m.sweep_kind > 0 && !m.sweep_start_found && id == swept_id && swept_kind.view() == "TOTAL CONC") {
             m.sweep_start = total;
-            start_found = true;
+            m.sweep_start_found = true;
         }
         if (m.comp_lines > MAXCOMP) continue;
         const int j = ++m.n_comp;
@@ -386,16 +447,16 @@ bool read_done(Model& m, fio::Reader& r) {
         "(' An error has occurred at line ',I5,' column ',I3,' of the input file.')");
     const fio::ReadStatus st = r.end();
     if (st == fio::ReadStatus::ok) return true;
-    int line = 0, column = 1;
-    if (st == fio::ReadStatus::bad_field) {
-        line = r.error().line;
-        column = r.error().column;
-    } else {
-        line = m.io.problem->line_number() + 1;  // the line that is missing
-    }
-    fio::write(m.unit(m.unit_output), where, line, column);
+    static const fio::Format& ended = fio::layout(
+        "(' The input file ends after line ',I5,', in the middle of a problem.')");
+    const bool bad_field = st == fio::ReadStatus::bad_field;
+    const auto show_where = [&](fio::RecordSink& sink) {
+        if (bad_field) fio::write(sink, where, r.error().line, r.error().column);
+        else fio::write(sink, ended, m.io.problem->line_number());
+    };
+    show_where(m.unit(m.unit_output));
     if (m.io.console) m.io.console->write(common::cursor_at(23, 1));
-    fio::write(m.unit(m.unit_screen), where, line, column);
+    show_where(m.unit(m.unit_screen));
     raise_error(m, 7);
     return false;
 }
@@ -439,6 +500,7 @@ void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     if (!read_components(m, swept_id, swept_kind)) return;
     if (!ASSEMBLE(m)) return;
     if (!TYPECHG(m, swept_id, swept_kind)) return;
+    if (!sweep_has_its_start(m, swept_kind, "ACTIVITY  ")) return;
     if (!ADDSPEC(m)) return;
     fix_water(m);
     sweep_summary(m, swept_id, swept_kind);

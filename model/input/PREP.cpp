@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "model/input/assembly.h"
 #include "model/ops.h"
 
 namespace model {
@@ -20,11 +21,9 @@ namespace {
 
 constexpr double T_REF = 298.16;             // K, reference temperature of the constants
 constexpr double KELVIN = 273.16;            // K at 0 degrees C
-constexpr double T_BOILING = 373.16;         // K; the dielectric formula changes here
 constexpr double MAX_DISSOLVED = 58.823;     // mol/kg cap of the dissolved amount for water
 constexpr double WATER_FACTOR = 0.017;       // activity of water = 1 - 0.017 M
 constexpr double MAX_IMBALANCE = 30.0;       // percent
-constexpr double EPS_VACUUM_TERM = 8.876e-9; // permittivity term of the diffuse-layer coefficient
 // A problem's log K within the rounding of the database's four decimals of the expression's
 // value at 25 degrees C is the database value itself: no change.
 constexpr double LOGK_ROUNDING = 0.5e-4 + 1.0e-9;
@@ -66,19 +65,10 @@ void analytic_logk(Model& m, const Array1<double, MAXSPEC>& given) {
 }
 
 void water_properties(Model& m) {
-    const double t = m.temp_c;
-    const double T = m.temp_k;
-    const double theta = 374.11 - t;
-    const double q = std::pow(theta, 0.3333333333333333);
-    const double rho = (1.0 + 0.1342489 * q - 0.003946263 * theta) /
-                       (3.1975 - 0.3151548 * q - 0.001203374 * theta + 7.48908e-13 * std::pow(theta, 4));
-    const double eps = T < T_BOILING
-                           ? 87.74 - 0.4008 * t + 0.0009398 * t * t - 1.41e-6 * t * t * t
-                           : 5321.0 / T + 233.76 - 0.9297 * T + 0.001417 * T * T - 8.29e-7 * T * T * T;
-    m.dl_coef = std::sqrt(8.0 * eps * EPS_VACUUM_TERM * m.gas_r_j * T);
-    const double e = std::sqrt(T * eps);
-    m.dh_a = 1824600.0 * std::sqrt(rho) / std::pow(e, 3.0);
-    m.dh_b = 50.29 * std::sqrt(rho) / e;
+    const WaterProperties w = water_at(m.temp_c);
+    m.dl_coef = w.dl_coef;
+    m.dh_a = w.dh_a;
+    m.dh_b = w.dh_b;
 }
 
 void convert_units(Model& m) {

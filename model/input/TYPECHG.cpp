@@ -68,8 +68,10 @@ bool apply_entry(Model& m, const Entry& e, int type, int swept_id,
         m.ph_flag = 'y';
         m.ph_fixed = e.logk;
     }
-    if (m.sweep_kind > 0 && type == kFixedType && swept_kind.view() == "ACTIVITY  " && e.id == swept_id)
+    if (m.sweep_kind > 0 && type == kFixedType && swept_kind.view() == "ACTIVITY  " && e.id == swept_id) {
         m.sweep_start = e.logk;
+        m.sweep_start_found = true;
+    }
     const int i = IADY(m, e.id);
     if (i > 0) return apply_to_loaded(m, e, type, i);
     PendingChange p;

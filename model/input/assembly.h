@@ -28,6 +28,16 @@ bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i);
 // first missing component ID goes to `missing`.
 bool has_components(const Model& m, const common::ThermoRecord& rec, int* missing = nullptr);
 
+// Water at t degrees C: the diffuse-layer coefficient and the Debye-Hueckel A and B.
+// `defined` is false at a temperature where the equations give no number.
+struct WaterProperties {
+    double dl_coef = 0.0;  // diffuse-layer coefficient
+    double dh_a = 0.0;     // Debye-Hueckel A
+    double dh_b = 0.0;     // Debye-Hueckel B
+    bool defined = false;  // all three are numbers
+};
+WaterProperties water_at(double t);
+
 // Problem-file reading: finishes a READ and reports an unreadable field or a missing
 // line (error 7); false after the error.
 bool read_done(Model& m, fio::Reader& r);

@@ -25,6 +25,8 @@ struct InputWork {
     bool water_given = false;                     // a component line names H2O
     FixedList<PendingChange, MAXPEND> pending{};  // deferred type changes, in request order
     double sweep_start = 0.0;                     // value of the swept quantity in the problem itself
+    bool sweep_start_found = false;               // the problem gives the swept quantity a value
+    int sweep_line = 0;                           // problem-file line of the sweep header
     double sweep_step = 0.0;                      // increment of an equal-step series
 };
 

@@ -133,6 +133,47 @@ TEST(Input, EchoesEachOption) {
     }
 }
 
+TEST(Input, NotesUnderTheTemperatureAndTheUnits) {
+    // A unit text the model does not know is read as mol/kg, and the echo says so; a
+    // temperature outside 0 to 100 C is computed with extrapolated constants, and the echo
+    // says that too.
+    const std::string extrapolated =
+        "  The temperature lies outside 0 to 100 C: the constants and the water properties";
+    const std::string unknown = "  This units text is not known: the totals are taken as mol/kg.";
+    struct Case {
+        const char* conditions;
+        bool extrapolated;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {"25.00 MOLAL  0.000", false, false}, {"25.00 MMOL   0.000", false, true},
+        {"25.00 mg/l   0.000", false, true},  {"12.50 MEQ/L  0.000", false, false},
+        {"0.000 PPM    0.000", false, false}, {"100.0 MG/L   0.000", false, false},
+        {"120.0 MOLAL  0.000", true, false},  {"-5.00 MOLAL  0.000", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conditions);
+        Bench b(with_line(kBasic, 3, c.conditions));
+        input(b);
+        EXPECT_EQ(b.m.error_no, 0) << b.report_text();
+        EXPECT_EQ(has_line(b, extrapolated), c.extrapolated);
+        EXPECT_EQ(has_line(b, "  are extrapolated."), c.extrapolated);
+        EXPECT_EQ(has_line(b, unknown), c.unknown);
+    }
+}
+
+TEST(Input, ControlCharactersOfATitleBecomeBlanks) {
+    std::string problem = kBasic;
+    problem.replace(0, 5, std::string("Ba\0s\x1b", 5));
+    problem.replace(problem.find("Fixed"), 2, "\tF");
+    Bench b(problem);
+    input(b);
+    ASSERT_EQ(b.m.error_no, 0);
+    EXPECT_TRUE(has_line(b, "0Ba s  fixture problem: calcium carbonate and sulphate                      "))
+        << b.report_text();
+    EXPECT_TRUE(has_line(b, "  Fxed pH 7, aragonite allowed                                              "));
+}
+
 TEST(Input, EqualStepTotalSeries) {
     // Kind 1, TOTAL CONC of Ca (1.0E-3 in the problem), three sweeps, step 5.0E-4.
     Bench b(with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 1 0 0\ntotal conc 150  3\n 5.000E-04"));
@@ -239,6 +280,17 @@ TEST(Input, InputErrorsStopTheReading) {
          " An error has occurred at line   5 of the input file."},
         {4, "0 0 0 0 0 0 0 0 2 0 0 1 1\nsub/SHEET.PR   150", 5,
          " An error has occurred at line   5 of the input file."},
+        // a sweep of a total the problem does not give, or of an activity it does not fix
+        {4, "0 0 0 0 0 0 0 0 2 0 1 0 0\nTOTAL CONC 460  3\n 5.000E-04", 5,
+         " An error has occurred at line   5 of the input file."},
+        {4, "0 0 0 0 0 0 0 0 2 0 2 0 0\nACTIVITY   150  2\n   3.50", 5,
+         " An error has occurred at line   5 of the input file."},
+        // a component listed twice
+        {7, "    150  2.000E-03   -3.50 N", 5, " is already listed on line   6."},
+        {7, "    150  2.000E-03   -3.50 N", 5, " An error has occurred at line   7 of the input file."},
+        // temperatures at which the water equations give no number
+        {3, "400.0 MOLAL  0.000  0.000E+00", 5, " An error has occurred at line   3 of the input file."},
+        {3, "-300. MOLAL  0.000  0.000E+00", 5, " An error has occurred at line   3 of the input file."},
         // surfaces: number outside 81 .. 85, too many, missing parameters
         {5, "2   1   5\n1.000E+00  600.00 1.000 0.000 86", 5, " An error has occurred at line   6 of the input file."},
         {5, "2   6   5", 5, " An error has occurred at line   5 of the input file."},
@@ -293,7 +345,11 @@ TEST(Input, FileEndingInsideAProblemIsAnError) {
     Bench b(kBasic.substr(0, kBasic.find("  3   1")));  // ends after the components
     input(b);
     EXPECT_EQ(b.m.error_no, 7);
-    EXPECT_TRUE(has_line(b, " An error has occurred at line    11 column   1 of the input file."));
+    // The message says that the file ended, not that a column of a line is unreadable.
+    EXPECT_TRUE(has_line(b, " The input file ends after line    10, in the middle of a problem."))
+        << b.report_text();
+    ASSERT_FALSE(b.screen.records.empty());
+    EXPECT_EQ(b.screen.records.front(), " The input file ends after line    10, in the middle of a problem.");
 }
 
 TEST(Input, EndOfFileAtTheTitleEndsTheRun) {
@@ -315,7 +371,11 @@ TEST(Input, EndOfFileAtTheTitleEndsTheRun) {
 
 TEST(Input, TooManyComponentsIsErrorOne) {
     std::string comps;
-    for (int k = 0; k < 36; ++k) comps += "    150  1.000E-03   -3.00 Y\n";
+    char line[40];
+    for (int k = 0; k < 36; ++k) {  // 36 different components (the count comes first)
+        std::snprintf(line, sizeof line, "    %3d  1.000E-03   -3.00 Y\n", 101 + k);
+        comps += line;
+    }
     Bench b(with_line(kBasic, 6, comps));
     input(b);
     EXPECT_EQ(b.m.error_no, 1);
