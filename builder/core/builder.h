@@ -82,6 +82,7 @@ struct RunState {
     char ligand_mode = 'n';         // 'y' while a reaction with a composite ligand is entered
     int reactions_added = 0;        // adsorption reactions added in this run
     ReactionContext ads;            // the adsorption reaction being defined
+    int solid_sequence = 0;         // sequence number in the ID of the last new solid
     WorkingReaction work;           // the species being identified or defined
 };
 

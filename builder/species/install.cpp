@@ -1,7 +1,13 @@
 #include "builder/species/install.h"
 
+#include "builder/species/species.h"
+
 namespace builder::species {
 
-void install(EntryPoints&) {}
+void install(EntryPoints& entry) {
+    entry.IDCOMP = builder::IDCOMP;
+    entry.NAMESP = builder::NAMESP;
+    entry.THCONST = builder::THCONST;
+}
 
 }  // namespace builder::species
