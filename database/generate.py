@@ -789,7 +789,9 @@ ERROR_TEXTS = [
         'CONC (of a component of the problem); each component is listed once; the',
         'temperature must be one at which the water equations give numbers; the',
         'spreadsheet file name must be a plain file name, not a database file or',
-        'a symbolic link, that can be opened.  Correct the line named above.']),
+        'a symbolic link, that can be opened.  A pH from the charge balance',
+        '(option 6) needs H+ as a component and allows neither a fixed pH nor an',
+        'adsorbing surface.  Correct the line named above.']),
     (6, 'E-INPUT', [
         'A component ID of the problem is not in the component database',
         'COMP.DBS.  Correct the ID (see the message above for the line) or',

@@ -55,7 +55,7 @@ struct RunControl {
     int gamma_method = 0;    // 1 Davies for all; else extended Debye-Hueckel where an ion size is given
     int output_level = 0;    // 0 full, 1 intermediate, 2 abbreviated report
     int is_flag = 0;         // 0 ionic strength computed; else fixed at is_fixed
-    int flag6 = 0;           // problem flag 6, kept only
+    int flag6 = 0;           // problem flag 6: 1 = pH from the charge balance (the H+ row of the Newton system)
     int flag8 = 0;           // problem flag 8, kept only
     int error_count = 0;     // errors reported during the run
     int error_no = 0;        // error being reported, 0 when none
@@ -78,6 +78,7 @@ struct RunControl {
     int unit_complig = 14;   // COMPLIG.DBS
 
     int n_diss() const { return n_type(1) + n_type(2); }  // dissolved species
+    bool ph_from_charge() const { return flag6 == 1; }     // pH from the charge balance
     int n_spec() const {                                   // species of all types
         return n_type(1) + n_type(2) + n_type(3) + n_type(4) + n_type(5) + n_type(6);
     }

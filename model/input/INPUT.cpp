@@ -11,7 +11,9 @@
 // An unreadable field or a file that ends inside a problem is error 7; values outside
 // their ranges, a component given twice, a sweep of a quantity the problem does not set
 // and a temperature at which the water equations give no number are error 5 (error 4 for
-// missing surface parameters); reading stops at the first error.
+// missing surface parameters); so is a pH from the charge balance (option 6) without H+ as
+// a component, with an adsorbing surface or with a fixed pH, named by the line of the
+// options. Reading stops at the first error.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -120,6 +122,7 @@ void echo_options(Model& m) {
         "' water properties',/,'  are extrapolated.')");
     static const fio::Format& unknown_units = fio::layout(
         "('  This units text is not known: the totals are taken as mol/kg.')");
+    static const fio::Format& charge_ph = fio::layout("('  pH computed from the charge balance.')");
     fio::RecordSink& out = m.unit(m.unit_output);
     fio::write(out, head, m.temp_c, m.conc_units);
     if (m.temp_c < 0.0 || m.temp_c > 100.0) fio::Writer(out, extrapolated).end();
@@ -136,6 +139,7 @@ void echo_options(Model& m) {
     if (m.output_level == 0) fio::Writer(out, full).end();
     else if (m.output_level == 1) fio::Writer(out, intermediate).end();
     else if (m.output_level == 2) fio::Writer(out, abbreviated).end();
+    if (m.ph_from_charge()) fio::Writer(out, charge_ph).end();
 }
 
 // Step 3.
@@ -155,6 +159,7 @@ bool read_conditions(Model& m) {
         m.flag6 >> m.is_flag >> m.flag8 >> m.gamma_method >> m.output_level >> m.sweep_kind >>
         m.select_count >> m.select_kind;
     if (!read_done(m, r)) return false;
+    m.option_line = m.io.problem->line_number();
     static const int kMaxIter[] = {40, 10, 100, 200, 500};
     if (m.max_iter_code >= 0 && m.max_iter_code <= 4) m.max_iter = kMaxIter[m.max_iter_code];
     echo_options(m);
@@ -310,6 +315,11 @@ bool read_adsorption(Model& m) {
     }
     fio::Writer(m.unit(m.unit_output), dash_line()).end();
     if (m.ads_class <= 0) return true;
+    // The surface charge would make the solution's own balance the wrong condition.
+    if (m.ph_from_charge()) {
+        line_error(m, m.option_line, 5);
+        return false;
+    }
     if (m.n_surf < 0 || m.n_surf > MAXSURF) {
         line_error(m, line, 5);
         return false;
@@ -498,6 +508,8 @@ void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     if (!read_selection(m)) return;
     if (!read_adsorption(m)) return;
     if (!read_components(m, swept_id, swept_kind)) return;
+    // The charge balance takes the place of the proton balance: H+ must be a component.
+    if (m.ph_from_charge() && IADX(m, kHydrogen) == 0) return line_error(m, m.option_line, 5);
     if (!ASSEMBLE(m)) return;
     if (!TYPECHG(m, swept_id, swept_kind)) return;
     if (!sweep_has_its_start(m, swept_kind, "ACTIVITY  ")) return;

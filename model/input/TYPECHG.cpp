@@ -1,8 +1,9 @@
 // The type-change section of a problem and its application:
 //   1. pH and pe flags reset; each block header (type T, count N) read and echoed, a type
 //      outside 1 .. 6 or a negative count is error 5; T = 0 ends the section;
-//   2. each entry read and echoed; ID 1 fixes pe, ID 330 fixes pH; a type-3 entry for the
-//      swept component of an ACTIVITY series gives the sweep's start value;
+//   2. each entry read and echoed; ID 1 fixes pe, ID 330 fixes pH (error 5 when the pH is
+//      to come from the charge balance); a type-3 entry for the swept component of an
+//      ACTIVITY series gives the sweep's start value;
 //   3. an entry whose species is loaded: new log K, DH and amount where given, a second
 //      type-1 entry for a component that becomes fixed (DUPCMP), the move (SWITCH);
 //   4. an entry whose species is not loaded waits (at most MAXPEND, error 2 beyond) and is
@@ -65,6 +66,11 @@ bool apply_entry(Model& m, const Entry& e, int type, int swept_id,
         m.pe_flag = 'y';
         m.pe_fixed = e.logk;
     } else if (e.id == kHydrogen) {
+        // A fixed pH and a pH from the charge balance exclude each other.
+        if (m.ph_from_charge()) {
+            line_error(m, m.option_line, 5);
+            return false;
+        }
         m.ph_flag = 'y';
         m.ph_fixed = e.logk;
     }

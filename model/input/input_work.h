@@ -22,6 +22,7 @@ struct InputWork {
     Array1<int, MAXCOMP> comp_line{};             // problem-file line of each component line
     int comp_lines = 0;                           // component lines read (more than MAXCOMP possible)
     int comp_end_line = 0;                        // problem-file line of the component terminator
+    int option_line = 0;                          // problem-file line of the option digits
     bool water_given = false;                     // a component line names H2O
     FixedList<PendingChange, MAXPEND> pending{};  // deferred type changes, in request order
     double sweep_start = 0.0;                     // value of the swept quantity in the problem itself

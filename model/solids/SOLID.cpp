@@ -4,7 +4,8 @@
 //   2. From the last fixed species backwards, paired with the component positions from
 //      the last backwards:
 //      a. pivot: the highest remaining component with a usable coefficient (error 11
-//         when none); at least one unknown must remain (error 12);
+//         when none); at least one unknown must remain (error 12); when the pH comes from
+//         the charge balance, H+ stays an unknown and is never the pivot;
 //      b. the pivot component moves to the species' position;
 //      c. the pivot component is eliminated from the species before it: stoichiometry
 //         of both tables, analytical totals, log K.
@@ -19,10 +20,13 @@ namespace {
 
 constexpr double kUsable = 0.001;  // smallest coefficient that can serve as pivot
 
-// Highest component j <= c in which species i has a usable coefficient; 0 when none.
+// Highest component j <= c in which species i has a usable coefficient; 0 when none. H+
+// is passed over when its row carries the charge balance.
 int pivot_component(const Model& m, int i, int c) {
-    for (int j = c; j >= 1; --j)
+    for (int j = c; j >= 1; --j) {
+        if (m.ph_from_charge() && m.comp_id(j) == 330) continue;
         if (std::fabs(m.stoich_r4(i, j)) > kUsable || std::fabs(m.stoich(i, j)) > kUsable) return j;
+    }
     return 0;
 }
 

@@ -4,7 +4,8 @@
 //   2. each iteration: error 10 on a zero activity; clear the Newton matrix
 //   3. mass action for the dissolved species; composite ligands; alkalinity (first pass);
 //      surface charges
-//   4. residuals and Jacobian; diffuse-layer term and surface Jacobian
+//   4. residuals and Jacobian (with the pH from the charge balance, the H+ row is the sum of
+//      z c over the dissolved species); diffuse-layer term and surface Jacobian
 //   5. a residual, activity, concentration or ionic strength that is not a finite number
 //      (or a negative ionic strength) means no convergence: the line of the component
 //      most out of balance, error 13
@@ -13,6 +14,7 @@
 //   7. report line of the component most out of balance; error 13 past max_iter
 //   8. linear solve (SIMQ), update (NEWX), new activity coefficients
 //   9. freeze the ionic strength after 13 steps in one entry
+#include <algorithm>
 #include <cmath>
 
 #include "model/ops.h"
@@ -26,7 +28,10 @@ constexpr double MIN_LOG_CONC = -100.0; // lower bound of a log concentration
 constexpr int MIN_STEPS = 2;            // iter must exceed this before convergence counts
 constexpr int MAX_AGE = 12;             // steps after which the ionic strength is frozen
 
+constexpr int H_ION = 330;
+
 bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
+bool is_ligand_component(int id) { return id >= 145 && id <= 149; }
 
 void write_header(Model& m) {
     static const fio::Format& title = fio::layout("('0'/,' PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE:')");
@@ -75,6 +80,37 @@ void residuals_and_jacobian(Model& m, int n) {
     }
 }
 
+// The unknown whose row is the charge balance: H+ when the pH comes from it, else 0.
+int charge_row(const Model& m, int n) {
+    if (!m.ph_from_charge()) return 0;
+    for (int j = 1; j <= n; ++j)
+        if (m.comp_id(j) == H_ION) return j;
+    return 0;
+}
+
+// Row j as the charge balance: Y(j) = sum z(i) c(i) and Z(j,k) = sum z(i) a_r4(i,k) c(i) / X(k)
+// over the dissolved species; a composite-ligand species contributes the terms of an
+// ordinary complex of its other components, as in its own mass balances.
+void charge_balance_row(Model& m, int j, int n) {
+    for (int k = 1; k <= n; ++k) m.jacobian(j, k) = 0.0;
+    double sum = 0.0;
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) {
+        const float z = m.spec_charge(i);
+        if (std::fabs(z) < m.tiny_r4) continue;
+        const double t = static_cast<double>(z) * m.spec_conc(i);
+        const bool ligand = is_ligand_species(m.spec_id(i));
+        for (int p = 1; p <= m.spec_ncomp(i); ++p) {
+            const int k = m.spec_comp_list(i, p);
+            double a = m.stoich_r4(i, k);
+            if (ligand) a = is_ligand_component(m.comp_id(k)) ? 0.0 : m.stoich(i, k);
+            m.jacobian(j, k) += a * t / m.comp_activity(k);
+        }
+        sum += t;
+    }
+    m.comp_resid(j) = sum;
+}
+
 bool is_dplane_component(const Model& m, int j) {
     if (m.ads_class != 3) return false;
     for (int k = 1; k <= MAXSURF; ++k)
@@ -82,10 +118,19 @@ bool is_dplane_component(const Model& m, int j) {
     return false;
 }
 
+// Scale of the charge balance: the largest |z(i) c(i)|.
+double charge_scale(const Model& m) {
+    double scale = 0.0;
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) scale = std::max(scale, std::fabs(m.spec_charge(i) * m.spec_conc(i)));
+    return scale;
+}
+
 // Scale of a mass balance: the largest of |T(j)| and the |a(i,j) c(i)|; a d-plane
 // potential balance (whose terms cancel) only gets a floor.
-double balance_scale(const Model& m, int j) {
+double balance_scale(const Model& m, int j, int q) {
     static constexpr double DPLANE_FLOOR = 1.0e-10;
+    if (j == q) return charge_scale(m);
     double scale = std::fabs(m.comp_total(j));
     if (is_dplane_component(m, j)) return scale <= DPLANE_FLOOR ? DPLANE_FLOOR : scale;
     for (int q = 1; q <= m.comp_nspec(j); ++q) {
@@ -96,10 +141,11 @@ double balance_scale(const Model& m, int j) {
     return scale;
 }
 
-char convergence_test(Model& m, int n) {
+// q: the charge-balance row, 0 when there is none.
+char convergence_test(Model& m, int n, int q) {
     char converged = 'y';
     for (int j = 1; j <= n; ++j) {
-        const double scale = balance_scale(m, j);
+        const double scale = balance_scale(m, j, q);
         if (scale < m.tiny) continue;
         const double r = std::fabs(m.comp_resid(j)) / scale;
         if (m.iter <= MIN_STEPS || r > REL_TOL) converged = 'n';
@@ -183,6 +229,7 @@ void SOLVE(Model& m) {
     write_header(m);
     m.entry_count += 1;
     m.is_age = 0;
+    const int q = charge_row(m, n);
 
     for (;;) {
         for (int j = 1; j <= n; ++j) {
@@ -194,11 +241,12 @@ void SOLVE(Model& m) {
         if (m.entry_count == 1 && m.carb_flag != 0) ALKCOR(m);
         if (m.ads_class >= 2) ADSCHRG(m);
         residuals_and_jacobian(m, n);
+        if (q > 0) charge_balance_row(m, q, n);
         if (m.ads_class == 3) ADSDIFF(m);
         if (m.ads_class >= 2) ADSJACOB(m);
 
         if (!all_finite(m, n)) return not_a_number(m, n);
-        m.converged = convergence_test(m, n);
+        m.converged = convergence_test(m, n, q);
         if (m.converged == 'y') {
             if (m.is_frozen != 'y') return;
             // Converged with frozen coefficients: release them and iterate on.
