@@ -105,7 +105,7 @@ std::string read_text(const std::string& path) {
 }
 
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
-             const std::string& import_name) {
+             const std::string& import_name, const DatabaseText& replaced) {
     Run run;
     // One folder per test and process: several builds may run the same tests at once.
     const fs::path dir = fs::temp_directory_path() /
@@ -115,6 +115,7 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir / f);
+    for (const auto& [name, text] : replaced) std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << text;
     std::ofstream(dir / "CORIN.DAT", std::ios::binary) << problem;
 
     common::ScriptedConsole console;
@@ -157,8 +158,9 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
     return run;
 }
 
-Result run_problem(const std::string& problem, const std::map<int, double>& totals) {
-    Run run = run_file(problem, totals);
+Result run_problem(const std::string& problem, const std::map<int, double>& totals,
+                   const DatabaseText& replaced) {
+    Run run = run_file(problem, totals, "", replaced);
     Result r = run.reports.empty() ? Result() : run.reports.back();
     r.status = run.status;
     r.report = run.report;

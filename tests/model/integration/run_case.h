@@ -35,9 +35,13 @@ struct Run {
     std::vector<Result> reports;    // one per converged problem or sweep, in order
 };
 
+// Text database files that replace those of the installation database in a run (file
+// name -> contents), for cases the shipped data do not hold.
+using DatabaseText = std::map<std::string, std::string>;
+
 // Runs a problem file; `import_name` is the import file to read back afterwards.
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
-             const std::string& import_name = "");
+             const std::string& import_name = "", const DatabaseText& replaced = {});
 
 // A problem in the problem-file layout, for tests that compose their own waters.
 struct ProblemSpec {
@@ -83,6 +87,7 @@ double dissolved_total(const Result& r, int comp_id);
 std::string read_text(const std::string& path);
 // Runs the problem text; `totals` are the component totals (mol/kg) the problem gives,
 // with which the mass balance of every listed component is checked.
-Result run_problem(const std::string& problem, const std::map<int, double>& totals);
+Result run_problem(const std::string& problem, const std::map<int, double>& totals,
+                   const DatabaseText& replaced = {});
 
 }  // namespace integration
