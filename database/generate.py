@@ -1383,9 +1383,9 @@ def build(source, outdir, humic=None):
         '    (DH) of one Gaussian distribution, from humic-sites.dat.  The',
         '    derivation and how the set compares with four discrete sites',
         '    are given in generate.py.',
-        '  ALK.DBS lists %d species; the model keeps at most 30 of those'
+        '  ALK.DBS lists %d species; the model takes every one of them'
         % len(alk_list),
-        '    present in one problem.',
+        '    that a problem holds.',
         '  Alkalinity follows the source where its reference values for',
         '    states without a component differ from the sum over our',
         '    components (e- counted as +1):',
