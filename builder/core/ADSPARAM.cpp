@@ -8,17 +8,12 @@
 #include <string>
 
 #include "builder/core/adsorption_names.h"
+#include "builder/core/fields.h"
 #include "builder/core/ops.h"
 
 namespace builder {
 
 namespace {
-
-constexpr Range kSiteRange{0.0, 9.99e98, true, false, " The site density must be above 0 and below 1.0E+99 mol/l."};
-constexpr Range kSolidRange{0.0, 999.999, true, false, " The concentration must be above 0 and at most 999.999 g/l."};
-constexpr Range kAreaRange{0.0, 9999.99, true, false, " The area must be above 0 and at most 9999.99 sq. meters/g."};
-constexpr Range kInnerRange{0.0, 9.999, true, false, " The capacitance must be above 0 and at most 9.999 farads/sq. meter."};
-constexpr Range kOuterRange{0.0, 9.999, true, false, " The capacitance must be above 0 and at most 9.999 farads/sq. meter."};
 
 bool infinite_sites(int model) { return model == 1 || model == 3; }
 
@@ -101,7 +96,7 @@ void change_density(Builder& b, int s) {
         b.dlg.pause();
         return;
     }
-    const float v = static_cast<float>(b.dlg.number("  Enter the site density in moles/l > ", kSiteRange));
+    const float v = static_cast<float>(b.dlg.number("  Enter the site density in moles/l > ", kSiteDensityRange));
     p.entry_value_1(1, k) = v;
     p.entry_value_2(1, k) = static_cast<float>(std::log10(v));
     SITCOUNT(b, s);
@@ -127,19 +122,19 @@ void edit_surface(Builder& b, int s) {
             case 1: change_density(b, s); break;
             case 2:
                 p.surf_solid(s) = static_cast<float>(
-                    b.dlg.number("  Enter the concentration of the adsorbing surface in g/l > ", kSolidRange));
+                    b.dlg.number("  Enter the concentration of the adsorbing surface in g/l > ", kSolidConcRange));
                 break;
             case 3:
                 p.surf_area(s) = static_cast<float>(
-                    b.dlg.number("  Enter the specific surface area of the surface in sq. meters/g > ", kAreaRange));
+                    b.dlg.number("  Enter the specific surface area of the surface in sq. meters/g > ", kSurfaceAreaRange));
                 break;
             case 4:
                 p.surf_c1(s) = static_cast<float>(
-                    b.dlg.number("  Enter the inner layer capacitance in farads/ sq. meter > ", kInnerRange));
+                    b.dlg.number("  Enter the inner layer capacitance in farads/ sq. meter > ", kCapacitanceRange));
                 break;
             case 5:
                 p.surf_c2(s) = static_cast<float>(
-                    b.dlg.number("  Enter the outer layer capacitance in farads/ sq. meter > ", kOuterRange));
+                    b.dlg.number("  Enter the outer layer capacitance in farads/ sq. meter > ", kCapacitanceRange));
                 break;
         }
         checkpoint(b);

@@ -3,10 +3,13 @@
 //      than components; a pH computed from the charge balance needs H+1 as a component
 //      without a fixed pH and without adsorbing surfaces; a failure is shown, with ENTER
 //      to continue;
-//   2. the listing of the problem in the transcript;
+//   2. a sweep that no longer matches the problem is named, with ENTER to continue, and
+//      the listing of the problem goes to the transcript;
 //   3. a problem that passed the check is written to LAST.DAT and appended to the output
 //      problem file; a problem that failed is written to neither;
 //   4. the screen cleared.
+#include <string>
+
 #include "builder/core/ops.h"
 
 namespace builder {
@@ -49,6 +52,11 @@ void FINI(Builder& b, int& error) {
         b.dlg.line("  or the pH is fixed, or adsorbing surfaces are defined.  Choose the pH again");
         b.dlg.line("  in EDIT LEVEL I (item 12).");
         error = 1;
+        b.dlg.pause();
+    }
+    const std::string dropped = sweep_mismatch(b);
+    if (!dropped.empty()) {
+        b.dlg.line(dropped);
         b.dlg.pause();
     }
     PRINTP(b);

@@ -3,7 +3,9 @@
 //   1, 2 titles; 3 temperature; 4 units (with the conversion of the totals); 5 ionic
 //   strength; 6 inorganic carbon, 12 pH and 13 redox through the component entry;
 //   7 charge-imbalance stop; 8 precipitation of solids; 9 iteration limit; 10 activity
-//   coefficients; 11 output level; 14 soil mass of the activity Kd model.
+//   coefficients; 11 output level; 14 soil mass of the activity Kd model, which the
+//   log K of the Kd reactions follow.
+#include <cmath>
 #include <string>
 
 #include "builder/core/fields.h"
@@ -117,10 +119,31 @@ ItemResult output_level(Builder& b) {
     return ItemResult::done;
 }
 
+// The Kd reactions entered so far were normalised by the old soil mass (log K = log10(Kd
+// x mass)); they follow the new one, or keep their log K when either mass is zero.
+void renormalise_kd(Builder& b, float old_mass) {
+    static const fio::Format& redone = fio::layout(
+        "(' The log K of ',I2,' Kd reaction(s) has been recomputed for the new soil mass.')");
+    Problem& p = b.p;
+    const bool scalable = old_mass > b.tiny_r4 && p.soil_mass > b.tiny_r4;
+    int n = 0;
+    for (int l = 1; l <= p.entry_count(7); ++l) {
+        if (p.entry_id(7, l) < 8110000 || p.entry_id(7, l) > 8599999) continue;
+        ++n;
+        if (scalable) p.entry_value_1(7, l) += static_cast<float>(std::log10(p.soil_mass / old_mass));
+    }
+    if (n == 0 || old_mass == p.soil_mass) return;
+    if (scalable) b.dlg.show(redone, n);
+    else b.dlg.line(" With a soil mass of zero the Kd reactions already entered keep their old log K.");
+    b.dlg.pause();
+}
+
 ItemResult soil_mass(Builder& b) {
     if (b.p.ads_model != 1) return ItemResult::done;
+    const float old_mass = b.p.soil_mass;
     b.p.soil_mass = static_cast<float>(b.dlg.number(
         "  Enter the mass of soil (kg) to which one liter of solution\n is exposed.  > ", kSoilMassRange));
+    renormalise_kd(b, old_mass);
     return ItemResult::done;
 }
 

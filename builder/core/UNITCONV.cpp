@@ -6,7 +6,8 @@
 //      ligands (145 to 149), the adsorption components (811 to 859) and totals of 0.0;
 //      the mass of water per litre w, needed on the way to molal, is taken over the
 //      converted components before the conversion;
-//   5. the label and code become those of the new units.
+//   5. a swept total goes with its component: start, increment and listed values;
+//   6. the label and code become those of the new units.
 #include <algorithm>
 #include <cmath>
 
@@ -16,11 +17,9 @@ namespace builder {
 
 namespace {
 
-bool converted(const Problem& p, int k) {
-    const int id = p.entry_id(1, k);
-    if (id == kElectron || id == kWater || (id >= 145 && id <= 149) || (id >= 811 && id <= 859)) return false;
-    return p.entry_value_1(1, k) != 0.0f;
-}
+bool unit_free(int id) { return id == kElectron || id == kWater || (id >= 145 && id <= 149) || (id >= 811 && id <= 859); }
+
+bool converted(const Problem& p, int k) { return !unit_free(p.entry_id(1, k)) && p.entry_value_1(1, k) != 0.0f; }
 
 // Mass of water per litre in units `o` (2 mg/l, 3 ppm, 4 meq/l).
 double water_per_litre(const Problem& p, int o) {
@@ -55,6 +54,25 @@ bool convert(double& c, int o, int n, double gfw, double q, double rho, double w
     return true;
 }
 
+// Value v of component entry k from units o to n (unchanged where that cannot be done).
+float converted_value(const Builder& b, int k, float v, int o, int n, double w) {
+    const Problem& p = b.p;
+    double c = v;
+    const double q = std::floor(std::max(1.0, std::fabs(static_cast<double>(p.component_charge(k)))));
+    return convert(c, o, n, p.component_gfw(k), q, p.solution_density, w, b.tiny_r4) ? static_cast<float>(c) : v;
+}
+
+// A swept total follows its component into the new units: the start, the increment and
+// the listed values.
+void convert_sweep(Builder& b, int o, int n, double w) {
+    Problem& p = b.p;
+    const int k = find_entry(p, 1, p.sweep_component);
+    if (p.sweep_variable != "TOTAL CONC" || k == 0 || unit_free(p.sweep_component)) return;
+    p.sweep_start = converted_value(b, k, p.sweep_start, o, n, w);
+    p.sweep_increment = converted_value(b, k, p.sweep_increment, o, n, w);
+    for (int i = 1; i <= MAXSWEEPVAL; ++i) p.sweep_value(i) = converted_value(b, k, p.sweep_value(i), o, n, w);
+}
+
 bool confirmed(Builder& b, int o, int n) {
     if (o == 1) {
         b.dlg.lines({"  For conversion from molality to any other unit, it is assumed that",
@@ -82,11 +100,10 @@ void UNITCONV(Builder& b, int n) {
         const double w = o == 1 ? 1.0 : water_per_litre(p, o);
         for (int k = 1; k <= p.entry_count(1); ++k) {
             if (!converted(p, k)) continue;
-            double c = p.entry_value_1(1, k);
-            const double q = std::floor(std::max(1.0, std::fabs(static_cast<double>(p.component_charge(k)))));
-            if (convert(c, o, n, p.component_gfw(k), q, p.solution_density, w, b.tiny_r4))
-                p.entry_value_1(1, k) = static_cast<float>(c);
+            float& c = p.entry_value_1(1, k);
+            c = converted_value(b, k, c, o, n, w);
         }
+        convert_sweep(b, o, n, w);
     }
     p.conc_units_code = n;
     p.conc_units = kUnitLabel[n - 1];

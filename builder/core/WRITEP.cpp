@@ -1,8 +1,9 @@
 // Writes the problem record as one problem of a problem file (WRITEP, with CWRITE for the
 // entries of one type) and lists it into the transcript (PRINTP, CPRINT):
 //   1. the two titles; the conditions with the soil mass; the option digits, the sweep
-//      kind written as 0 for a sweep that is not complete and the spreadsheet count as 0
-//      for a selection that is not;
+//      kind written as 0 for a sweep that is not complete or no longer matches the
+//      problem (a swept total needs its component, a swept activity the fixed entry),
+//      and the spreadsheet count as 0 for a selection that is not complete;
 //   2. the sweep records, the spreadsheet line, the adsorption header and one line per
 //      surface that has sites;
 //   3. the components (water left out), a blank record; the type sections 2 to 6, a
@@ -50,7 +51,9 @@ bool sweep_complete(const Builder& b) {
     return true;
 }
 
-int written_sweep_kind(const Builder& b) { return sweep_complete(b) ? b.p.sweep_kind() : 0; }
+int written_sweep_kind(const Builder& b) {
+    return sweep_complete(b) && sweep_mismatch(b).empty() ? b.p.sweep_kind() : 0;
+}
 
 int written_select_count(const Problem& p) { return p.import_file.is_blank() ? 0 : p.select_count(); }
 
@@ -180,6 +183,22 @@ bool replace_file(Builder& b, const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string sweep_mismatch(const Builder& b) {
+    static const fio::Format& gone = fio::layout(
+        "(' The sweep is not written: component ',I3,' is no longer in this problem.')");
+    static const fio::Format& not_fixed = fio::layout(
+        "(' The sweep is not written: component ',I3,' is not fixed (TYPE 3) in this problem.')");
+    const Problem& p = b.p;
+    if (!sweep_complete(b) || (p.sweep_kind() != 1 && p.sweep_kind() != 2)) return {};
+    const int id = p.sweep_component;
+    if (p.sweep_variable == "ACTIVITY  ") {
+        if (find_entry(p, 3, id) == 0) return fio::format(not_fixed, id);
+    } else if (find_entry(p, 1, id) == 0) {
+        return fio::format(gone, id);
+    }
+    return {};
+}
 
 void CWRITE(Builder& b, int type, fio::RecordSink& out) {
     static const fio::Format& component = fio::layout("(I7,1X,1PE10.3,1X,0PF7.2,1X,A1,20X,'/',A18)");

@@ -27,4 +27,28 @@ constexpr Range kEhRange{-1000.0, 2000.0, false, false, " Eh must lie from -1000
 constexpr Range kSoilMassRange{0.0, 9.99e98, false, false,
                                " The mass must lie from 0 to 9.99E+98 kg."};
 
+// A species' log K or delta H, or a fixed negated log activity (F9.4).
+constexpr Range kLogKRange{-999.9999, 9999.9999, false, false,
+                           " The value must lie from -999.9999 to 9999.9999."};
+// An added species' charge (F5.2), gram formula weight (F9.4), alkalinity factor (F5.2)
+// and stoichiometric coefficient (F7.3).
+constexpr Range kChargeRange{-9.99, 99.99, false, false, " The charge must lie from -9.99 to 99.99."};
+constexpr Range kGfwRange{0.0, 9999.9999, false, false,
+                          " The gram formula weight must lie from 0 to 9999.9999."};
+constexpr Range kAlkRange{0.0, 99.99, false, false, " The alkalinity factor must lie from 0 to 99.99."};
+constexpr Range kStoichRange{-99.999, 999.999, false, false,
+                             " The stoichiometry must lie from -99.999 to 999.999."};
+
+// The parameters of an adsorbing surface: a site density (a total, mol/l), the solid
+// concentration (F7.3 on the parameter screen), the specific surface area (F7.2) and a
+// capacitance (F5.3), each of which the model needs above zero.
+constexpr Range kSiteDensityRange{0.0, 9.99e98, true, false,
+                                  " The site density must be above 0 and below 1.0E+99 mol/l."};
+constexpr Range kSolidConcRange{0.0, 999.999, true, false,
+                                " The concentration must be above 0 and at most 999.999 g/l."};
+constexpr Range kSurfaceAreaRange{0.0, 9999.99, true, false,
+                                  " The area must be above 0 and at most 9999.99 sq. meters/g."};
+constexpr Range kCapacitanceRange{0.0, 9.999, true, false,
+                                  " The capacitance must be above 0 and at most 9.999 farads/sq. meter."};
+
 }  // namespace builder

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "builder/core/builder.h"
@@ -25,6 +26,9 @@ enum class ReadResult { problem, end_of_file, refused };
 ReadResult READP(Builder& b, fio::LineBuffer& file, int first);
 // Writes the problem record as one problem; CWRITE writes the entries of one type.
 void WRITEP(Builder& b, fio::RecordSink& out);
+// Why a complete sweep no longer matches the problem and is not written (a line for the
+// user); empty when it matches or is not complete.
+std::string sweep_mismatch(const Builder& b);
 void CWRITE(Builder& b, int type, fio::RecordSink& out);
 // Lists the problem into the transcript; CPRINT lists one type.
 void PRINTP(Builder& b);
@@ -53,6 +57,19 @@ void EXCLUDEE(Builder& b);
 void FIXORDER(Builder& b);
 // Recounts the sites of surface s from the component entries.
 void SITCOUNT(Builder& b, int s);
+// What a deletion took along with it, for the one line that says so.
+struct Removed {
+    std::string ids[NFILETYPE];                // " id id ..." of the entries removed, per type
+    common::FixedList<int, MAXSURF> surfaces;  // surfaces removed
+    void entry(int type, int id);
+    std::string line() const;                  // " Also removed: ..."; empty when nothing
+};
+// Deletes component entry k with the entries of types 2 to 6 of its ID and, when it was
+// the last site of a surface, the surface (remove_surface).
+void delete_component(Builder& b, int k, Removed& removed);
+// Surface s out of the problem: its four parameters 0, its potential components and
+// their entries deleted, one surface less.
+void remove_surface(Builder& b, int s, Removed& removed);
 
 // ---- component entry, pH, redox, carbon
 // Puts the component `id` into the type-1 list (unless the catalogue lacks it). Returns

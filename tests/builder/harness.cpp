@@ -102,6 +102,11 @@ void BuilderTest::item(int n, std::initializer_list<std::string> answers) {
     builder::ITEMEDIT(*b, n);
 }
 
+void BuilderTest::component(int id, float total, float guess) {
+    int full = 0;
+    builder::SPEADD(*b, 1, id, b->catalogue.find(id)->name.view(), total, guess, 0.0f, 0.0f, 1, 1, full, 1);
+}
+
 std::string problem_text(builder::Builder& b) {
     fio::StringSink sink;
     builder::WRITEP(b, sink);

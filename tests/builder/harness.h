@@ -61,6 +61,8 @@ class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void item(int n, std::initializer_list<std::string> answers);
+    // Enters the catalogue's component `id` with a total and a guess.
+    void component(int id, float total, float guess = -3.0f);
     bool shown(const std::string& text) const { return bench->screen().find(text) != std::string::npos; }
     std::unique_ptr<Folder> folder;
     std::unique_ptr<Bench> bench;
