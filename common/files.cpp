@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -79,16 +80,31 @@ std::optional<std::filesystem::path> program_file() {
     return p;
 }
 
-bool load_file(const std::filesystem::path& path, std::string& content) {
+bool load_file(const std::filesystem::path& path, std::string& content, int* error) {
+    errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) {
+        if (error) *error = errno;
+        return false;
+    }
     content.clear();
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
     const bool ok = !std::ferror(f);
+    if (!ok && error) *error = errno ? errno : EIO;
     std::fclose(f);
     return ok;
+}
+
+bool is_database_file_name(std::string_view name) {
+    static constexpr std::string_view kNames[] = {
+        "THERMO.DBS", "THERMO.UNF", "TYPE6.DBS",   "TYPE6.UNF", "COMP.DBS",   "COMPLIG.DBS",
+        "GASES.DBS",  "REDOX.DBS",  "ALK.DBS",     "ANALYT.DBS", "ERROR.DBS", "HFODLM.ADS"};
+    const std::string want = upper(trim(name));
+    for (std::string_view n : kNames)
+        if (want == n) return true;
+    return false;
 }
 
 std::string failure_text(int err) {
@@ -143,12 +159,20 @@ void OutputFile::put_record(std::string_view record) {
 
 bool OutputFile::flush() {
     if (fd_ < 0) return false;
+    struct stat before {};
+    const bool sized = !buf_.empty() && ::fstat(fd_, &before) == 0;
     std::size_t done = 0;
     while (!failed_ && done < buf_.size()) {
         const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
+            // The block's records are whole or absent: the part that did fit is taken
+            // back, so the file ends after the last record of the blocks before.
+            if (sized && done > 0) {
+                const int undone = ::ftruncate(fd_, before.st_size);
+                static_cast<void>(undone);  // the failure is reported already
+            }
             break;
         }
         done += static_cast<std::size_t>(n);

@@ -37,8 +37,14 @@ void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_
 // system does not tell.
 std::optional<std::filesystem::path> program_file();
 
-// Reads a whole file into memory; false when it cannot be read.
-bool load_file(const std::filesystem::path& path, std::string& content);
+// Reads a whole file into memory; false when it cannot be read, with the errno of the
+// failure in `error` when it is given.
+bool load_file(const std::filesystem::path& path, std::string& content, int* error = nullptr);
+
+// True for the name (letter case aside) of a file of the suite's database: the text and
+// unformatted species files, the other database files and the adsorption database. No
+// program writes into such a file.
+bool is_database_file_name(std::string_view name);
 
 // Why an open, write or close failed, for a message: the system's text for the error
 // number, or what it means here (a symbolic link refused, a file in use).
@@ -48,8 +54,9 @@ std::string failure_text(int err);
 // already delivered reach the file at the latest in flush() or close(). A symbolic link is
 // never followed. With `exclusive`, the file is locked (an advisory lock) for as long as it
 // is open, and opening fails when another run holds it (error() is then EWOULDBLOCK);
-// a file to be replaced is emptied only once the lock is held. After the first failed
-// write nothing more is written, so the file ends where the failure struck.
+// a file to be replaced is emptied only once the lock is held. A failed write takes back
+// the part of its block that was written, and nothing more is written after it, so the
+// file ends with the last whole block of records before the failure.
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };

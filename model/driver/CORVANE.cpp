@@ -15,6 +15,7 @@
 
 #include "common/files.h"
 #include "common/precision.h"
+#include "model/driver/dialog.h"
 #include "model/driver/driver.h"
 #include "model/ops.h"
 
@@ -117,14 +118,21 @@ bool start(Model& m, common::Console& console, common::Clock& clock, fio::Record
     return true;
 }
 
-// Step 4: the run sequence, then the files closed; the exit status.
+// Step 4: the run sequence, then the files closed; the exit status. A run ended by an
+// error keeps its error screen, so an output lost at the close is named below it; the
+// terminal's colours are reset before the program ends.
 int run(Model& m, const std::function<void(const Model&)>& after_report) {
     m.after_report = after_report;
     MAIND(m);
-    const bool written = m.report_file.close();
-    const bool tabled = table_close(m);
-    m.io.import_file.close();
-    return (m.error_count == 0 && written && tabled) ? 0 : 1;
+    const bool shown = m.outputs_closed;  // the end-of-run screen has closed them
+    const bool saved = ENDRUN(m);
+    if (!saved && !shown) show_lost_outputs(m, 23);
+    if (m.error_count > 0 || !saved) {
+        screen_colour(m, "[0m");
+        if (m.io.console) m.io.console->write(common::cursor_at(24, 1));
+    }
+    const bool computed = !(m.stop_flag == 'y' && no_problem_read(m));
+    return (m.error_count == 0 && saved && computed) ? 0 : 1;
 }
 
 // A file name as the screen shows it: its last part.
@@ -139,7 +147,7 @@ int CORVANE(const std::filesystem::path& dir, common::Console& console, common::
     common::ScreenSink screen(console);
     if (!start(m, console, clock, screen, dir)) return 1;
     DISPLAY(m, 1);
-    if (m.stop_flag == 'Y') return 0;
+    if (m.stop_flag == 'Y') return m.run_refused ? 1 : 0;
     return run(m, after_report);
 }
 
@@ -174,8 +182,9 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
         console.write_error("corvane: cannot write the table " + files.table.string() + "\n");
         return 1;
     }
-    if (!m.report_file.open(files.report, common::OutputFile::Mode::replace, "\r\n")) {
-        console.write_error("corvane: cannot write the report " + files.report.string() + "\n");
+    if (!m.report_file.open(files.report, common::OutputFile::Mode::replace, "\r\n", true)) {
+        console.write_error("corvane: cannot write the report " + files.report.string() + ": " +
+                            common::failure_text(m.report_file.error()) + "\n");
         return 1;
     }
     m.io.output = &m.report_file;

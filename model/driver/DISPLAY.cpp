@@ -3,7 +3,8 @@
 //   3, 4, 6  a 45-character status line at row 12, column 19;
 //   14, 15   a solid dissolved or precipitated, with the list of finite solids;
 //   5        the error screen: work area cleared, the abort message, the error number;
-//   18       the end-of-run screen by the number of errors.
+//   18       the end-of-run screen, once the output files are closed: an output that is
+//            incomplete, a problem file without a problem, or the number of errors.
 // Then the counters (iteration, sweep, problem), at rows 12 to 14 or, on the error screen,
 // at rows 20 to 22 below the error number, followed by the pause that lets it be read.
 // Every text begins with the cursor sequence of its place.
@@ -58,17 +59,33 @@ void error_screen(Model& m) {
     fio::write(screen, aborted, at8(20, 27), at8(21, 27));
 }
 
+// The output files are closed first, so that the screen says whether the run's results
+// were saved; then, in this order, an incomplete output, a problem file without a
+// problem, or the number of errors.
 void end_screen(Model& m) {
     static const fio::Format& normal = fio::layout("(A8,'    CORVANE EXECUTION COMPLETED NORMALLY     ')");
     static const fio::Format& one = fio::layout(
         "(A8,' CORVANE EXECUTION COMPLETED WITH ',I2,' ERROR','   ',/A8,'SEE OUPUT FILE FOR COMPLETE ERROR DIAGNOSTIC ')");
     static const fio::Format& several = fio::layout(
         "(A8,' CORVANE EXECUTION COMPLETED WITH ',I2,' ERRORS','  ',/A8,'SEE OUPUT FILE FOR COMPLETE ERROR DIAGNOSTICS')");
+    static const fio::Format& incomplete = fio::layout(
+        "(A8,'  CORVANE EXECUTION ENDED: OUTPUT INCOMPLETE ',/A8,'  RESULTS WERE LOST, SEE BELOW               ')");
+    static const fio::Format& empty = fio::layout(
+        "(A8,'   CORVANE FOUND NO PROBLEM IN THE INPUT FILE',/A8,'          NOTHING WAS COMPUTED               ')");
     fio::RecordSink& screen = m.unit(m.unit_screen);
+    const bool saved = ENDRUN(m);
     colour(m, "[0m");
     common::CLRSCR(screen);
-    if (m.error_count == 0) fio::write(screen, normal, at8(12, 19));
-    else fio::write(screen, m.error_count == 1 ? one : several, at8(12, 19), m.error_count, at8(13, 19));
+    if (!saved) {
+        fio::write(screen, incomplete, at8(12, 19), at8(13, 19));
+        show_lost_outputs(m, 15);
+    } else if (no_problem_read(m)) {
+        fio::write(screen, empty, at8(12, 19), at8(13, 19));
+    } else if (m.error_count == 0) {
+        fio::write(screen, normal, at8(12, 19));
+    } else {
+        fio::write(screen, m.error_count == 1 ? one : several, at8(12, 19), m.error_count, at8(13, 19));
+    }
 }
 
 void error_counters(Model& m) {

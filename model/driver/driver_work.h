@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "common/fio.h"
@@ -28,6 +30,12 @@ struct DriverWork {
     common::Text<12> output_name;          // report file as the user named it
     fio::LineBuffer problem_file;          // the problem file, read at start-up
     common::OutputFile report_file;        // the report, records ended by CR LF
+    bool run_refused = false;              // the dialogue ended without a run that could start
+
+    // End of the run.
+    bool outputs_closed = false;           // the report, the import file and the table are closed
+    bool outputs_saved = true;             // everything written reached them
+    std::vector<std::string> lost_outputs; // what could not be saved, one message per file
 };
 
 }  // namespace model

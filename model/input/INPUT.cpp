@@ -214,20 +214,18 @@ bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     return read_done(m, r);
 }
 
-// True when `name` is a file the run already reads or writes: the problem file, the report
-// or a database file (letter case aside). Appending spreadsheet rows to one of them would
-// spoil it, so such a name is refused like a name outside the working directory.
+// True when `name` is a file the run already reads or writes, or any file of the suite's
+// database (letter case aside): the problem file, the report, a database file. Appending
+// spreadsheet rows to one of them would spoil it, so such a name is refused like a name
+// outside the working directory.
 bool names_a_run_file(const Model& m, std::string_view name) {
-    static constexpr std::string_view kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
-                                                          "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
     const auto folded = [](std::string_view s) {
         while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
         while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
         return common::upper(s);
     };
+    if (common::is_database_file_name(name)) return true;
     const std::string want = folded(name);
-    for (std::string_view db : kDatabaseFiles)
-        if (want == db) return true;
     for (const common::Text<12>* open : {&m.problem_name, &m.output_name})
         if (!open->is_blank() && want == folded(open->view())) return true;
     return false;
@@ -249,14 +247,21 @@ bool read_selection(Model& m) {
     r >> m.import_file;
     for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
     if (!read_done(m, r)) return false;
+    static const fio::Format& unopened = fio::layout("(/,' The import file ',A,' cannot be opened: ',A,'.')");
     // The name must be a plain file name of the working directory, and not one of the
-    // run's own files.
+    // run's own files. The file is locked for the run, and a symbolic link is not followed.
     const auto path = common::file_path(m.io.dir, m.import_file.view());
     m.io.import_file.close();
     m.io.import = nullptr;
-    if (!path || names_a_run_file(m, m.import_file.view()) || is_a_named_file(m, *path) ||
-        !m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n")) {
-        line_error(m, m.io.problem->line_number(), 5);
+    const int line = m.io.problem->line_number();
+    if (!path || names_a_run_file(m, m.import_file.view()) || is_a_named_file(m, *path)) {
+        line_error(m, line, 5);
+        return false;
+    }
+    if (!m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n", true)) {
+        fio::write(m.unit(m.unit_output), unopened, m.import_file.trimmed(),
+                   common::failure_text(m.io.import_file.error()));
+        line_error(m, line, 5);
         return false;
     }
     m.io.import = &m.io.import_file;

@@ -217,6 +217,30 @@ TEST(Converters, FullDiskLeavesNoHalfWrittenOutput) {
     EXPECT_FALSE(d.has("TYPE6.DBS"));
 }
 
+TEST(Converters, OutputsAreNeverWrittenThroughASymbolicLink) {
+    // An output name that is a symbolic link (here to a file that does not exist yet,
+    // outside the folder) is not followed: nothing is created where it points.
+    Dir d;
+    const fs::path outside = d.path.parent_path() / (d.path.filename().string() + "_outside");
+    fs::remove(outside);
+    d.put("THERMO.DBS", kThermo);
+    d.put("TYPE6.DBS", kType6);
+    fs::create_symlink(outside, d.path / "THERMO.UNF");
+    common::ScriptedConsole screen;
+    EXPECT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::write_failed);
+    EXPECT_NE(screen.output.find(" CANNOT CREATE THERMO.UNF"), std::string::npos) << screen.output;
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_FALSE(d.has("TYPE6.UNF"));
+
+    fs::remove(d.path / "THERMO.UNF");
+    ASSERT_EQ(dbtools::PACKDB(d.path, screen), ConvertResult::done);
+    fs::remove(d.path / "THERMO.DBS");
+    fs::create_symlink(outside, d.path / "THERMO.DBS");
+    common::ScriptedConsole again;
+    EXPECT_EQ(dbtools::UNPACKDB(d.path, again), ConvertResult::write_failed);
+    EXPECT_FALSE(fs::exists(outside));
+}
+
 TEST(Converters, TextEndingInsideARecordEndsTheCopy) {
     Dir d;
     d.put("THERMO.DBS", std::string(kThermo) + "7777777 CUT            1.0000\n");

@@ -1,6 +1,7 @@
 // The program run headless: database check, start-up dialogue, run and exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -8,6 +9,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "common/files.h"
 #include "fixtures.h"
@@ -141,12 +147,18 @@ TEST(Corvane, ExitAnswerIsXInTheFirstColumn) {
     EXPECT_TRUE(d.screen.blank());
 }
 
-TEST(Corvane, InputEndingDuringTheDialogueEndsLikeX) {
-    Workdir r;
-    r.put("prob.dat", kBasic);
-    TestConsole c({"prob.dat"});  // no answer for the report name
-    EXPECT_EQ(r.run(c), 0);
-    EXPECT_TRUE(c.screen.blank());
+TEST(Corvane, InputEndingDuringTheDialogueRefusesTheRun) {
+    // Unlike X, the end of the keyboard input computed nothing that was asked for: the
+    // screen says so and the exit status is 1.
+    for (const std::vector<std::string>& answers : {std::vector<std::string>{"prob.dat"},  // no report name
+                                                    std::vector<std::string>{}}) {
+        Workdir r;
+        r.put("prob.dat", kBasic);
+        TestConsole c(answers);
+        EXPECT_EQ(r.run(c), 1);
+        EXPECT_TRUE(screen::shows(c.screen, 12, 2, "The keyboard input ended before the files were named: nothing was computed."));
+        EXPECT_FALSE(r.exists("COROUT.OUT"));
+    }
 }
 
 TEST(Corvane, MissingDatabaseFileStopsAtOnce) {
@@ -248,6 +260,110 @@ TEST(Corvane, AnInputErrorEndsTheRunWithFailure) {
     EXPECT_TRUE(screen::shows(c.screen, 21, 27, "SEE OUPUT FILE FOR COMPLETE ERROR DIAGNOSTIC"));
     EXPECT_TRUE(screen::shows(c.screen, 22, 10, " PROBLEM:     1 "));
     EXPECT_EQ(r.clock.slept, 0);  // nobody watching: no pause
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Corvane, EmptyProblemFileComputesNothingAndSaysSo) {
+    Workdir r;
+    r.put("CORIN.DAT", "");
+    TestConsole c({});
+    EXPECT_EQ(r.run(c), 1);
+    EXPECT_TRUE(screen::shows(c.screen, 12, 19, "   CORVANE FOUND NO PROBLEM IN THE INPUT FILE"));
+    EXPECT_TRUE(screen::shows(c.screen, 13, 19, "          NOTHING WAS COMPUTED"));
+    EXPECT_EQ(c.output.find("NORMALLY"), std::string::npos);
+}
+
+TEST(Corvane, FilesThatCannotBeUsedRefuseTheRun) {
+    // The default files: a CORIN.DAT that exists but cannot be read (a link to a file
+    // whose reading fails; permission bits would not stop the superuser), a COROUT.OUT
+    // that cannot be created (here a folder of that name), one that is a symbolic link.
+    // No name is asked for; the screen says which file and why, and the exit status is 1.
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CORIN.DAT", "CORIN.DAT cannot be read: Input/output error."},
+        {"COROUT.OUT", "COROUT.OUT cannot be written: Is a directory."},
+        {"COROUT.OUT", "COROUT.OUT cannot be written: it is a symbolic link."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        Workdir r;
+        fixtures::TempDir elsewhere;
+        r.put("CORIN.DAT", kBasic);
+        const fs::path p = r.dir.path() / k.file;
+        if (std::string(k.file) == "CORIN.DAT") {
+            fs::remove(p);
+            fs::create_symlink("/proc/self/mem", p);
+        } else if (std::string(k.message).find("directory") != std::string::npos) {
+            fs::create_directory(p);
+        } else {
+            fs::create_symlink(elsewhere.path() / "REPORT.OUT", p);
+        }
+        TestConsole c({"prob.dat", "report.out"});  // never asked
+        EXPECT_EQ(r.run(c), 1);
+        EXPECT_TRUE(c.questions.empty());
+        EXPECT_TRUE(screen::shows(c.screen, 12, 2, k.message));
+        EXPECT_FALSE(fs::exists(elsewhere.path() / "REPORT.OUT"));
+    }
+}
+
+TEST(Corvane, AReportInUseByAnotherRunIsLeftAlone) {
+    Workdir r;
+    r.put("CORIN.DAT", kBasic);
+    r.put("COROUT.OUT", "the other run's report\r\n");
+    const int other = ::open((r.dir.path() / "COROUT.OUT").c_str(), O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // held as the other run holds it
+    TestConsole c({});
+    EXPECT_EQ(r.run(c), 1);
+    EXPECT_TRUE(screen::shows(c.screen, 12, 2, "COROUT.OUT cannot be written: it is in use by another run."));
+    EXPECT_EQ(r.get("COROUT.OUT"), "the other run's report\r\n");  // not emptied, not spliced
+    ::close(other);
+    TestConsole again({});
+    EXPECT_EQ(r.run(again), 0);  // free again
+}
+
+// Runs with the size of every file written limited to `bytes`, as a full disk limits
+// them: a write beyond fails (EFBIG) instead of ending the process.
+template <class F>
+int with_file_size_limit(rlim_t bytes, F run) {
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit limit = old;
+    limit.rlim_cur = bytes;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = run();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return status;
+}
+
+TEST(Corvane, AReportThatCannotBeWrittenCompletelyIsNotANormalEnd) {
+    Workdir r;
+    r.put("CORIN.DAT", kBasic);
+    TestConsole c({});
+    EXPECT_EQ(with_file_size_limit(2000, [&] { return r.run(c); }), 1);
+    EXPECT_EQ(c.output.find("NORMALLY"), std::string::npos);
+    EXPECT_TRUE(screen::shows(c.screen, 12, 19, "  CORVANE EXECUTION ENDED: OUTPUT INCOMPLETE"));
+    EXPECT_TRUE(screen::shows(c.screen, 15, 2, "The report COROUT.OUT is incomplete: File too large."));
+    EXPECT_LE(r.get("COROUT.OUT").size(), 2000u);
+}
+
+TEST(Corvane, ColoursAreResetWhenARunEndsWithAnError) {
+    Workdir r;
+    r.put("CORIN.DAT", fixtures::with_line(kBasic, 7, "    999  2.000E-03   -3.50 N"));
+    TestConsole c({});
+    EXPECT_EQ(r.run(c), 1);
+    const std::string reset = std::string(1, '\x1b') + "[0m";
+    const std::size_t red = c.output.rfind(std::string(1, '\x1b') + "[41;37m");
+    ASSERT_NE(red, std::string::npos);
+    EXPECT_NE(c.output.find(reset, red), std::string::npos);  // after the error screen's colour
 }
 
 }  // namespace

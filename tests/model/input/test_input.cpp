@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "common/files.h"
@@ -10,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using fixtures::Bench;
 using fixtures::with_line;
 
@@ -314,8 +317,10 @@ TEST(Input, InputErrorsStopTheReading) {
 }
 
 TEST(Input, ImportFileMayNotBeOneOfTheRunsFiles) {
-    // The spreadsheet rows may not go into the problem file, the report or a database file.
-    const char* names[] = {"error.dbs   ", "THERMO.UNF  ", "Prob.Dat    ", "REPORT.OUT  "};
+    // The spreadsheet rows may not go into the problem file, the report or any file of
+    // the suite's database, whether the model reads it or not.
+    const char* names[] = {"error.dbs   ", "THERMO.UNF  ", "Prob.Dat    ", "REPORT.OUT  ", "THERMO.DBS  ",
+                           "type6.dbs   ", "GASES.DBS   ", "REDOX.DBS   ", "HFODLM.ADS  "};
     for (const char* name : names) {
         Bench b(with_line(kBasic, 4, std::string("0 0 0 0 0 0 0 0 2 0 0 1 1\n") + name + "     150"));
         b.m.problem_name.assign("prob.dat");
@@ -325,6 +330,35 @@ TEST(Input, ImportFileMayNotBeOneOfTheRunsFiles) {
         EXPECT_EQ(b.m.error_no, 5);
         EXPECT_TRUE(has_line(b, " An error has occurred at line   5 of the input file."));
         EXPECT_EQ(b.m.io.import, nullptr);  // not opened
+    }
+}
+
+TEST(Input, ImportFileIsNotALinkAndNotInUse) {
+    // A symbolic link (rows would be appended wherever it points) and a file that another
+    // run holds are refused with a message naming the file and why.
+    fixtures::TempDir elsewhere;
+    const std::string problem = with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 0 1 1\nSHEET.PRN        150");
+    {
+        Bench b(problem);
+        std::ofstream(elsewhere.path() / "target.txt") << "kept\n";
+        fs::create_symlink(elsewhere.path() / "target.txt", b.dir.path() / "SHEET.PRN");
+        input(b);
+        EXPECT_EQ(b.m.error_no, 5);
+        EXPECT_TRUE(has_line(b, " The import file SHEET.PRN cannot be opened: it is a symbolic link.")) << b.report_text();
+        EXPECT_TRUE(has_line(b, " An error has occurred at line   5 of the input file."));
+        std::string kept;
+        ASSERT_TRUE(common::load_file(elsewhere.path() / "target.txt", kept));
+        EXPECT_EQ(kept, "kept\n");
+    }
+    {
+        Bench b(problem);
+        common::OutputFile other;  // another run holds the file for its rows
+        ASSERT_TRUE(other.open(b.dir.path() / "SHEET.PRN", common::OutputFile::Mode::append, "\r\n", true));
+        input(b);
+        EXPECT_EQ(b.m.error_no, 5);
+        EXPECT_TRUE(has_line(b, " The import file SHEET.PRN cannot be opened: it is in use by another run."))
+            << b.report_text();
+        EXPECT_EQ(b.m.io.import, nullptr);
     }
 }
 

@@ -105,7 +105,8 @@ std::string read_text(const std::string& path) {
 }
 
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
-             const std::string& import_name, const DatabaseText& replaced) {
+             const std::string& import_name, const DatabaseText& replaced,
+             const std::function<void(const fs::path&)>& prepare) {
     Run run;
     // One folder per test and process: several builds may run the same tests at once.
     const fs::path dir = fs::temp_directory_path() /
@@ -117,6 +118,7 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir / f);
     for (const auto& [name, text] : replaced) std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << text;
     std::ofstream(dir / "CORIN.DAT", std::ios::binary) << problem;
+    if (prepare) prepare(dir);
 
     common::ScriptedConsole console;
     common::FixedClock clock({2026, 12, 22, 10, 0, 0, 0});
@@ -149,6 +151,7 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
         }
         run.reports.push_back(std::move(r));
     });
+    run.screen = console.output;
     run.report = read_text((dir / "COROUT.OUT").string());
     run.report.erase(std::remove(run.report.begin(), run.report.end(), '\r'), run.report.end());
     if (!import_name.empty()) run.import_file = read_text((dir / import_name).string());

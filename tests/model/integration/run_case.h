@@ -2,6 +2,8 @@
 // what the checks need: the final model values by ID, the report, the original totals.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct Run {
     int status = -1;                // exit status
     std::string report;             // the report without CR
     std::string import_file;        // the spreadsheet import file, when one was named
+    std::string screen;             // everything written on the screen
     std::vector<Result> reports;    // one per converged problem or sweep, in order
 };
 
@@ -39,9 +42,12 @@ struct Run {
 // name -> contents), for cases the shipped data do not hold.
 using DatabaseText = std::map<std::string, std::string>;
 
-// Runs a problem file; `import_name` is the import file to read back afterwards.
+// Runs a problem file; `import_name` is the import file to read back afterwards;
+// `prepare`, when given, sees the run's folder (database and problem in place) just
+// before corvane starts.
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
-             const std::string& import_name = "", const DatabaseText& replaced = {});
+             const std::string& import_name = "", const DatabaseText& replaced = {},
+             const std::function<void(const std::filesystem::path&)>& prepare = {});
 
 // A problem in the problem-file layout, for tests that compose their own waters.
 struct ProblemSpec {

@@ -3,7 +3,12 @@
 // mean nothing, and the rest of the problem file is still computed.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "run_case.h"
 
@@ -44,6 +49,33 @@ TEST_F(Failures, TotalsFarTooLargeDoNotConverge) {
         EXPECT_NEAR(-run.reports[0].comp_log_activity.at(330), 7.8, 1e-9);
         EXPECT_EQ(count(run.report, "EQUILIBRIUM pH                 =   7.800"), 1u);
     }
+}
+
+TEST_F(Failures, ImportRowsThatCannotBeWrittenAreNotANormalEnd) {
+    // The import file already holds earlier rows up to a little less than the size a file
+    // may reach (the limit stands in for a full disk): the row of this run does not fit,
+    // and the run says so and ends with status 1. The earlier rows are kept.
+    constexpr rlim_t kLimit = 4 << 20;
+    const std::string earlier(kLimit - 10, 'x');
+    std::string problem = river;
+    problem.replace(problem.find("0 0 1 0 0 0 0 0 0 0 0 0 0"), 25, "0 0 1 0 0 0 0 0 0 0 0 1 1\nSHEET.PRN        150");
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    const integration::Run run = integration::run_file(problem, {}, "SHEET.PRN", {}, [&](const std::filesystem::path& dir) {
+        std::ofstream(dir / "SHEET.PRN", std::ios::binary) << earlier;
+        struct rlimit limit = old;
+        limit.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.reports.size(), 1u);  // the problem itself was computed
+    EXPECT_EQ(run.screen.find("NORMALLY"), std::string::npos);
+    EXPECT_NE(run.screen.find("The import file SHEET.PRN lacks rows of this run: File too large."), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(run.import_file, earlier);  // and no half row after them
 }
 
 }  // namespace
