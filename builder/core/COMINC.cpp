@@ -8,6 +8,7 @@
 //   6. a component an excluded species needs is not added, and the species is not entered;
 //   7. otherwise the component is entered, with a notice when its total is zero.
 // FGUESS asks for an optional guess; total_guess is the guess a total gives.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,13 +91,15 @@ float total_guess(const Builder& b, float total, float gfw, float charge) {
     double x = total;
     switch (p.conc_units_code) {
         case 2:
-            if (gfw > b.tiny_r4) x = total * 0.001 / (rho * gfw);
+            if (gfw <= b.tiny_r4) return -16.0f;  // no weight (e-): the default guess
+            x = total * 0.001 / (rho * gfw);
             break;
         case 3:
-            if (gfw > b.tiny_r4) x = total * 0.001 / gfw;
+            if (gfw <= b.tiny_r4) return -16.0f;
+            x = total * 0.001 / gfw;
             break;
-        case 4:
-            if (std::fabs(charge) > b.tiny_r4) x = total * 0.001 / (std::fabs(charge) * rho);
+        case 4:  // an uncharged component counts one equivalent per mole, as the model converts
+            x = total * 0.001 / (std::max(1.0, std::fabs(static_cast<double>(charge))) * rho);
             break;
         default:
             break;

@@ -82,7 +82,8 @@ void CACALC(Builder& b, common::Text<20>& name, float& total, float& log_act, in
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt);
 // The log activity guess of a component from its total in the problem's units (molal
 // estimate X: total; mg/l total 0.001/(rho gfw); ppm total 0.001/gfw; meq/l total
-// 0.001/(|charge| rho)): log10 X, or X itself when X is not above the zero threshold.
+// 0.001/(max(1, |charge|) rho)): log10 X, or X itself when X is not above the zero
+// threshold; -16 in mg/l and ppm for a component without a formula weight.
 float total_guess(const Builder& b, float total, float gfw, float charge);
 
 // ---- EDIT LEVEL I

@@ -6,6 +6,7 @@ namespace builder::species {
 
 void install(EntryPoints& entry) {
     entry.IDCOMP = builder::IDCOMP;
+    entry.CATCID = builder::CATCID;
     entry.NAMESP = builder::NAMESP;
     entry.THCONST = builder::THCONST;
 }

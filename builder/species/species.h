@@ -19,8 +19,10 @@ constexpr int MAXMENU = 50;       // entries of the gas and redox menus
 void IDCOMP(Builder& b, int caller_type, common::Text<20>& name, int& id, int& position);
 // Searches the first section of `file` for `id` (near 0: exactly; n: within 10 n). count:
 // candidates found, or -1 when the user declined them all (kept: how many there were).
-// A candidate taken is the working reaction, its components in the problem.
-void SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, common::Text<20>& name,
+// A candidate taken is the working reaction, its components in the problem. False when
+// the species may not be entered (an excluded species whose components are not all in
+// the problem).
+bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, common::Text<20>& name,
             float& logk, float& dh, int& count, int& kept);
 // The search ID of an aqueous species from its major cation and other ion.
 void IDSPEC(Builder& b, common::Text<20>& name, int& id, int target_type, int& abort);

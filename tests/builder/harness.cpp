@@ -86,6 +86,15 @@ Bench::Bench(const fs::path& dir) : b(std::make_unique<builder::Builder>(console
     builder::INIT(*b);
 }
 
+void Bench::load_databases() {
+    const fs::path db(DATABASE_DIR);
+    b->db.thermo.load(db / "THERMO.UNF", "THERMO.UNF");
+    b->db.type6.load(db / "TYPE6.UNF", "TYPE6.UNF");
+    b->db.redox.assign(read_text(db / "REDOX.DBS"));
+    b->db.complig.assign(read_text(db / "COMPLIG.DBS"));
+    b->db.gases.assign(read_text(db / "GASES.DBS"));
+}
+
 void Bench::answer(std::initializer_list<std::string> answers) {
     for (const std::string& a : answers) console.add_answer(a);
 }

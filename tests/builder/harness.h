@@ -51,6 +51,9 @@ struct Bench {
     explicit Bench(const fs::path& dir);
     void answer(std::initializer_list<std::string> answers);
     std::string screen() const { return console.output; }
+    // Reads the species databases of the installation (THERMO.UNF, TYPE6.UNF, REDOX.DBS,
+    // COMPLIG.DBS, GASES.DBS), as the program does at start-up.
+    void load_databases();
     common::ScriptedConsole console;
     std::unique_ptr<builder::Builder> b;
 };

@@ -99,9 +99,9 @@ TEST_F(Briskel, MainMenuAsTheRunDescribesIt) {
 
 TEST_F(Briskel, EditLevelsNotBuiltSaySoAndReturn) {
     Folder folder;
-    const Session s = harness::run_briskel(folder, {"NEW.DAT", "", "", "2", "", "3", "", "4", "", "X"});
+    const Session s = harness::run_briskel(folder, {"NEW.DAT", "", "", "4", "", "X"});
     EXPECT_EQ(s.status, 0);
-    for (const char* level : {"II", "IV"})
+    for (const char* level : {"IV"})
         EXPECT_NE(s.transcript.find(std::string(" EDIT LEVEL ") + level + " is not built yet.\n"), std::string::npos);
 }
 

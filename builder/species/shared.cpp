@@ -1,0 +1,95 @@
+// The species files read record by record, the look-up of an ID in all of them, the
+// menus of the list files and the constituents of a species.
+#include "builder/species/shared.h"
+
+namespace builder {
+
+namespace {
+
+constexpr SpeciesFile kAllFiles[] = {SpeciesFile::thermo, SpeciesFile::type6, SpeciesFile::redox,
+                                     SpeciesFile::complig, SpeciesFile::gases};
+
+}  // namespace
+
+SpeciesReader::SpeciesReader(Builder& b, SpeciesFile file) {
+    switch (file) {
+        case SpeciesFile::thermo: unformatted_ = &b.db.thermo; break;
+        case SpeciesFile::type6: unformatted_ = &b.db.type6; break;
+        case SpeciesFile::redox: text_ = &b.db.redox; break;
+        case SpeciesFile::complig: text_ = &b.db.complig; break;
+        case SpeciesFile::gases: text_ = &b.db.gases; break;
+    }
+    if (unformatted_) unformatted_->rewind();
+    else text_->rewind();
+}
+
+SpeciesReader::~SpeciesReader() {
+    if (unformatted_) unformatted_->rewind();
+    else text_->rewind();
+}
+
+bool SpeciesReader::next(common::ThermoRecord& rec) {
+    if (unformatted_) return unformatted_->next(rec);
+    return common::read_thermo_text(*text_, rec, nullptr) == common::RecordStatus::ok;
+}
+
+bool in_database(Builder& b, int id) {
+    for (SpeciesFile f : kAllFiles) {
+        SpeciesReader r(b, f);
+        common::ThermoRecord rec;
+        while (r.next(rec))
+            if (rec.id == id) return true;
+    }
+    return false;
+}
+
+common::Text<20> catalogue_name(const Builder& b, int id) {
+    const CatalogueEntry* c = b.catalogue.find(id);
+    return c ? c->name : common::Text<20>();
+}
+
+bool is_added(const Builder& b, int id) { return find_entry(b.p, 7, id) != 0; }
+
+void read_menu(Builder& b, SpeciesFile file, Menu& menu) {
+    menu.clear();
+    SpeciesReader r(b, file);
+    common::ThermoRecord rec;
+    while (r.next(rec) && rec.id != 0)
+        if (!menu.push({rec.id, rec.name})) break;
+}
+
+int choose_from_menu(Builder& b, const Menu& menu, const fio::Format& head, const fio::Format& row,
+                     const fio::Format& prompt) {
+    b.dlg.show(head);
+    if (menu.count > 0) {
+        fio::Writer w(b.dlg, row);
+        for (int k = 1; k <= menu.count; ++k) w << k << menu(k).name;
+    }
+    const Range r{0.0, static_cast<double>(menu.count), false, false, {}};
+    return static_cast<int>(b.dlg.whole(fio::format(prompt, ' '), r));
+}
+
+void not_in_problem(Builder& b, const common::Text<20>& component) {
+    static const fio::Format& f = fio::layout(
+        "(/,' *** The component ',A8,' is not included in',' this problem so',/,"
+        "'     this species is excluded by default.')");
+    b.dlg.show(f, component);
+    b.dlg.pause("   Press ENTER to continue");
+}
+
+}  // namespace builder
+
+namespace builder {
+
+bool constituent(Builder& b, int caller_type, int target_type, common::Text<20>& name, int& id) {
+    int position = 0;
+    while (position == 0) IDCOMP(b, caller_type, name, id, position);
+    if (position < 0) return false;
+    if (target_type == 6 && find_entry(b.p, 1, id) == 0) {
+        not_in_problem(b, name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace builder
