@@ -13,7 +13,7 @@
 //      reaction moves to that plane;
 //   7. the working reaction completed, then its log K and enthalpy;
 //   8. the species stored as an added species of the target type.
-// Nothing is stored until the definition is complete.
+// The species itself is stored only once its definition is complete.
 #include <cmath>
 #include <string>
 

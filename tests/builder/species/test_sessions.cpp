@@ -30,6 +30,8 @@ TEST_F(Sessions, CalciteFoundByItsConstituentsReachesTheOpenSystemPh) {
                  // calcite by a near search from its class (carbonate) and cation, as a possible solid
                  "8", "1", "n", "y", "50", "150", "1", "n", "n", "R", "X"});
     ASSERT_EQ(s.status, 0) << s.screen;
+    EXPECT_NE(s.transcript.find("\n   Is the id # known for MINERAL SPECIES     ? (Y,N,[D]=N) >  n\n"), std::string::npos);
+    EXPECT_NE(s.transcript.find("\n   1 5015000 Calcite     <-  1.0 CO3-2    +   1.0 Ca+2    \n"), std::string::npos);
     const std::string file = harness::read_text(folder / "CAL.DAT");
     EXPECT_NE(file.find("  3   1\n3301403    21.6486    -0.9620 "), std::string::npos) << file;
     EXPECT_NE(file.find("  5   1\n5015000     8.4799     2.2970 "), std::string::npos) << file;
