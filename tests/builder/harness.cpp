@@ -45,6 +45,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 Folder::Folder() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -109,6 +115,13 @@ void BuilderTest::SetUp() {
 void BuilderTest::item(int n, std::initializer_list<std::string> answers) {
     bench->answer(answers);
     builder::ITEMEDIT(*b, n);
+}
+
+void BuilderTest::dialogue(const std::function<void()>& op, std::initializer_list<std::string> answers) {
+    bench->answer(answers);
+    op();
+    std::string more;
+    EXPECT_FALSE(bench->console.read_line(more)) << "answer left: " << more;
 }
 
 void BuilderTest::component(int id, float total, float guess) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -23,6 +24,9 @@ std::string read_text(const fs::path& path);
 void write_text(const fs::path& path, const std::string& text);
 // The lines of a text, without their terminators.
 std::vector<std::string> lines_of(const std::string& text);
+
+// How often `what` occurs in `text`.
+int occurrences(const std::string& text, const std::string& what);
 
 // A fresh folder for one test, holding the installation database.
 class Folder {
@@ -66,6 +70,8 @@ protected:
     void item(int n, std::initializer_list<std::string> answers);
     // Enters the catalogue's component `id` with a total and a guess.
     void component(int id, float total, float guess = -3.0f);
+    // Runs `op` with the answers and expects it to use every one of them.
+    void dialogue(const std::function<void()>& op, std::initializer_list<std::string> answers);
     bool shown(const std::string& text) const { return bench->screen().find(text) != std::string::npos; }
     std::unique_ptr<Folder> folder;
     std::unique_ptr<Bench> bench;

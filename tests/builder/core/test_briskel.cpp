@@ -97,12 +97,12 @@ TEST_F(Briskel, MainMenuAsTheRunDescribesIt) {
     EXPECT_EQ(lines[at + expected.size()], expected[0]);  // 5 is not offered: the menu again
 }
 
-TEST_F(Briskel, EditLevelsNotBuiltSaySoAndReturn) {
+TEST_F(Briskel, EveryEditLevelReturnsToTheMainMenu) {
     Folder folder;
-    const Session s = harness::run_briskel(folder, {"NEW.DAT", "", "", "4", "", "X"});
+    const Session s = harness::run_briskel(folder, {"NEW.DAT", "", "", "2", "", "3", "", "4", "", "X"});
     EXPECT_EQ(s.status, 0);
-    for (const char* level : {"IV"})
-        EXPECT_NE(s.transcript.find(std::string(" EDIT LEVEL ") + level + " is not built yet.\n"), std::string::npos);
+    EXPECT_EQ(s.transcript.find("is not built yet"), std::string::npos);
+    EXPECT_EQ(harness::occurrences(s.transcript, "M A I N  M E N U"), 4);
 }
 
 TEST_F(Briskel, OutputNameMustBeAPlainNewNameOfTwelveCharacters) {

@@ -22,12 +22,6 @@ void constant_prompt(builder::Builder& b, float& value, int, int) {
 constexpr int kCatalogueIds[] = {20, 30, 60, 61, 90, 100, 130, 140, 150, 160,
                                  180, 220, 230, 231, 270, 280, 281, 380, 410};
 
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 class EditLevel3 : public harness::BuilderTest {
 protected:
     void SetUp() override {
@@ -71,12 +65,8 @@ protected:
         for (int id : sites) component(id, 1e-5f);
         component(813, 0.0f, 0.0f);
     }
-    // Runs EDIT LEVEL III with answers; every answer must be used.
     void run(std::initializer_list<std::string> answers) {
-        bench->answer(answers);
-        builder::EDITLVL3(*b);
-        std::string more;
-        EXPECT_FALSE(bench->console.read_line(more)) << "answer left: " << more;
+        dialogue([this] { builder::EDITLVL3(*b); }, answers);
     }
     std::string screen() const { return bench->screen(); }
 };
@@ -87,7 +77,7 @@ TEST_F(EditLevel3, NineteenComponentsPageAtEighteenAndRefuseAnAdditionUntilAllAr
     // Page 1, an addition refused, page 2 with entry 19 alone, then the empty types.
     run({"20", "", ""});
     const std::string s = screen();
-    EXPECT_EQ(count_of(s, "*** MORE ENTRIES TO FOLLOW ***"), 1);
+    EXPECT_EQ(harness::occurrences(s, "*** MORE ENTRIES TO FOLLOW ***"), 1);
     EXPECT_NE(s.find("  18        380"), std::string::npos);
     EXPECT_NE(s.find("  There are more entries of this type yet to be displayed.  Please wait until\n"
                      "  all have been displayed before adding others.\n"),
@@ -135,7 +125,7 @@ TEST_F(EditLevel3, EachPairOfEntriesWithOneIdIsWarnedAbout) {
     b->p.entry_count(2) = 3;
     for (int k = 1; k <= 3; ++k) b->p.entry_id(2, k) = 1400000;
     run({"", "", "", "", ""});  // components; three warnings; the aqueous species
-    EXPECT_EQ(count_of(screen(), " *** WARNING: Species ID# 1400000 appears more than once."), 3);
+    EXPECT_EQ(harness::occurrences(screen(), " *** WARNING: Species ID# 1400000 appears more than once."), 3);
 }
 
 TEST_F(EditLevel3, DeletingTheSecondOfThreeComponentsKeepsTheThirdsFields) {
@@ -155,7 +145,7 @@ TEST_F(EditLevel3, IdZeroAndIdsOutsideTheCatalogueAreRefusedForComponents) {
     // Change entry 2's ID: 0 and 999 refused, 180 taken; then add a component: 0 refused.
     run({"2", "1", "0", "999", "180", "", "3", "CL", "0", "160", "1e-4", "-4", "", ""});
     const std::string s = screen();
-    EXPECT_EQ(count_of(s, " The id number must lie from 1 to 9999999."), 2);
+    EXPECT_EQ(harness::occurrences(s, " The id number must lie from 1 to 9999999."), 2);
     EXPECT_NE(s.find(" Id # 999 is not in the component database file."), std::string::npos);
     EXPECT_EQ(b->p.entry_id(1, 2), 180);
     EXPECT_FLOAT_EQ(b->p.component_charge(2), -1.0f);  // the catalogue's, with the new ID
@@ -176,7 +166,7 @@ TEST_F(EditLevel3, ChangeMenusChangeOneFieldEach) {
     EXPECT_EQ(b->p.improve_flag(2), 'n');
     EXPECT_FLOAT_EQ(b->p.entry_value_1(1, 1), -1e-5f);
     EXPECT_FLOAT_EQ(b->p.finite_amount(1), 0.5f);
-    EXPECT_EQ(count_of(screen(), " The value must lie from 0 to 9.99E+98."), 2);
+    EXPECT_EQ(harness::occurrences(screen(), " The value must lie from 0 to 9.99E+98."), 2);
 }
 
 TEST_F(EditLevel3, DeletingAComponentTakesWhatDependsOnItAndSaysSo) {
@@ -218,7 +208,7 @@ TEST_F(EditLevel3, AnAddedSpeciesIsWrittenUnderTheTypeItIsGiven) {
     const std::string text = harness::problem_text(*b);
     EXPECT_NE(text.find("  4   1\n9914003 NEWSOLID        0.0000   -2.5000"), std::string::npos) << text;
     EXPECT_EQ(text.find("2095001"), std::string::npos);
-    EXPECT_EQ(count_of(text, "9914003"), 1);
+    EXPECT_EQ(harness::occurrences(text, "9914003"), 1);
 }
 
 TEST_F(EditLevel3, StoichiometryPairsChangeWithinTheirLimits) {
