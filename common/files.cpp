@@ -1,6 +1,7 @@
 // File utilities.
 #include "common/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -146,24 +147,68 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
             return false;
         }
     }
-    buf_.reserve(kBlock);
+    if (buf_.size() < kBlock + kBlock / 4) buf_.resize(kBlock + kBlock / 4);
+    used_ = 0;
+    building_ = false;
+    held_.clear();
     return true;
+}
+
+char* OutputFile::room_at_end(std::size_t n) {
+    if (used_ + n > buf_.size()) buf_.resize(std::max(used_ + n, 2 * buf_.size()));
+    return &buf_[used_];
 }
 
 void OutputFile::put_record(std::string_view record) {
     if (fd_ < 0 || failed_) return;
-    buf_.append(record);
-    buf_.append(eol_);
-    if (buf_.size() >= kBlock) flush();
+    if (building_) {  // another statement's record is in the buffer: this one goes first
+        held_.append(record);
+        held_.append(eol_);
+        return;
+    }
+    char* p = room_at_end(record.size() + eol_.size());
+    if (!record.empty()) std::memcpy(p, record.data(), record.size());
+    std::memcpy(p + record.size(), eol_.data(), eol_.size());
+    used_ += record.size() + eol_.size();
+    if (used_ >= kBlock) flush();
+}
+
+char* OutputFile::begin_record(std::size_t room) {
+    if (fd_ < 0 || failed_ || building_) return nullptr;
+    building_ = true;
+    return room_at_end(room + eol_.size());
+}
+
+char* OutputFile::extend_record(std::size_t room) {
+    return building_ ? room_at_end(room + eol_.size()) : nullptr;
+}
+
+void OutputFile::end_record(std::size_t length) {
+    if (!building_) return;
+    building_ = false;
+    char* p = &buf_[used_];
+    if (!held_.empty()) {  // records delivered meanwhile come before this one
+        room_at_end(held_.size() + length + eol_.size());
+        p = &buf_[used_];
+        std::memmove(p + held_.size(), p, length);
+        std::memcpy(p, held_.data(), held_.size());
+        used_ += held_.size();
+        p += held_.size();
+        held_.clear();
+    }
+    std::memcpy(p + length, eol_.data(), eol_.size());
+    used_ += length + eol_.size();
+    if (used_ >= kBlock) flush();
 }
 
 bool OutputFile::flush() {
     if (fd_ < 0) return false;
+    if (building_) return !failed_;  // the record begun is written with the next block
     struct stat before {};
-    const bool sized = !buf_.empty() && ::fstat(fd_, &before) == 0;
+    const bool sized = used_ > 0 && ::fstat(fd_, &before) == 0;
     std::size_t done = 0;
-    while (!failed_ && done < buf_.size()) {
-        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    while (!failed_ && done < used_) {
+        const ssize_t n = ::write(fd_, buf_.data() + done, used_ - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -177,12 +222,18 @@ bool OutputFile::flush() {
         }
         done += static_cast<std::size_t>(n);
     }
-    buf_.clear();
+    used_ = 0;
     return !failed_;
 }
 
 bool OutputFile::close() {
     if (fd_ < 0) return !failed_;
+    if (building_) {  // a record never delivered is left out; those held are kept
+        building_ = false;
+        std::memcpy(room_at_end(held_.size()), held_.data(), held_.size());
+        used_ += held_.size();
+        held_.clear();
+    }
     flush();
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;

@@ -56,7 +56,8 @@ std::string failure_text(int err);
 // is open, and opening fails when another run holds it (error() is then EWOULDBLOCK);
 // a file to be replaced is emptied only once the lock is held. A failed write takes back
 // the part of its block that was written, and nothing more is written after it, so the
-// file ends with the last whole block of records before the failure.
+// file ends with the last whole block of records before the failure. Writers build
+// their records straight into its buffer.
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };
@@ -68,6 +69,9 @@ public:
     bool open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive = false);
     bool is_open() const { return fd_ >= 0; }
     void put_record(std::string_view record) override;
+    char* begin_record(std::size_t room) override;
+    char* extend_record(std::size_t room) override;
+    void end_record(std::size_t length) override;
     bool flush();
     bool close();                              // false when any write or the close failed
     bool failed() const { return failed_; }
@@ -76,10 +80,15 @@ public:
 
 private:
     void fail(int err);
+    // Room for n more characters after what the buffer holds (and the record begun).
+    char* room_at_end(std::size_t n);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     int fd_ = -1;
-    std::string buf_;
+    std::string buf_;        // kept at its size; used_ characters hold records
+    std::size_t used_ = 0;
+    bool building_ = false;  // a record is being built at buf_[used_]
+    std::string held_;       // records delivered while another was being built
     std::string eol_;
     bool failed_ = false;
     int error_ = 0;

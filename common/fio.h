@@ -8,9 +8,12 @@
 // a new record starts at the last top-level parenthesised group (or at the start when
 // there is none).
 //
-// Layouts are parsed once and cached (`layout`); callers keep the returned reference in a
-// function-local static so that a hot path pays nothing for parsing. Number conversion is
-// locale-independent (std::to_chars / std::from_chars).
+// Layouts are parsed once, compiled into a write plan and cached (`layout`); callers keep
+// the returned reference in a function-local static so that a hot path pays nothing for
+// parsing. Number conversion is locale-independent and exact.
+//
+// The module's parts: fio_layout.cpp (parsing, the plan, the cache), fio_write.cpp (the
+// compiled writer), fio_edit.cpp (number editing), fio_read.cpp (the field reader).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,27 @@ struct Step {
     bool is_data() const { return kind >= I; }
 };
 
+// The compiled form of a layout for writing: one entry per data field, holding the
+// controls that lead to it. Controls made of literals, X and P only ("plain") are kept
+// as one fixed text, the X columns written as blanks, so that a writer copies them in
+// one piece; other controls (T, TL, TR, /) are run step by step. The entry after the
+// last field holds the controls that end the list (its kind is Lit), and the one after
+// that the controls from the reversion point to the first field there.
+struct PlanEntry {
+    Step::Kind kind = Step::Lit;  // I, A, F, E or D; Lit: no field (end of the list)
+    std::int16_t w = 0;           // field width (A without width: 0)
+    std::int16_t d = 0;           // decimals
+    bool plain = true;            // the controls are literals, X and P only
+    bool sets_scale = false;      // plain controls that set the scale factor ...
+    std::int16_t scale = 0;       // ... to this value
+    std::uint32_t text = 0;       // plain: offset of the fixed text in Format::plan_text
+    std::uint16_t lead = 0;       // plain: length of the text up to its last literal
+    std::uint16_t len = 0;        // plain: length with the X columns after the last literal
+    std::uint32_t first = 0;      // the controls as steps [first, last) of Format::steps
+    std::uint32_t last = 0;
+    std::uint32_t next = 0;       // entry of the next field
+};
+
 // A parsed layout.
 class Format {
 public:
@@ -43,22 +67,51 @@ public:
     const std::string& text() const { return text_; }
     bool has_data() const { return has_data_; }
 
+    // The write plan: entries 0 .. n-1 for the n data fields in order, entry n for the end
+    // of the list, entry n + 1 for the restart at the reversion point.
+    const std::vector<PlanEntry>& plan() const { return plan_; }
+    const PlanEntry& end_entry() const { return plan_[plan_.size() - 2]; }
+    const PlanEntry& reversion_entry() const { return plan_.back(); }
+    const char* plan_text(const PlanEntry& e) const { return plan_text_.data() + e.text; }
+    // No record of this layout is longer than this (A fields without width aside).
+    std::size_t record_room() const { return record_room_; }
+    // A writer copies fixed text in pieces of this many characters: the last piece may
+    // read past the text (the plan's text is padded for it) and write past it into the
+    // record's spare room, which record buffers therefore add.
+    static constexpr std::size_t kCopyPiece = 8;
+
 private:
+    void compile();
+
     std::string text_;
     std::string literals_;
     std::vector<Step> steps_;
     std::size_t reversion_ = 0;
     bool has_data_ = false;
+    std::vector<PlanEntry> plan_;
+    std::string plan_text_;
+    std::size_t record_room_ = 0;
 };
 
-// The parsed form of a layout text, parsed on first use and kept for the whole run.
+// The parsed form of a layout text, parsed on first use and kept for the whole run. Safe
+// to call from several threads; the Format itself never changes.
 const Format& layout(std::string_view text);
 
 // Receiver of finished output records (one line each, without line terminator).
+//
+// A sink that keeps its records in a buffer of its own may let a writer build each record
+// in place: begin_record gives room for `room` characters at the end of what it holds,
+// extend_record more room for the record begun (its characters kept), end_record
+// delivers the record of `length` characters. The default (nullptr) has the writer build
+// the record in a buffer of its own and deliver it with put_record. One record at a time
+// is built in place; a sink asked for a second while one is begun gives nullptr.
 class RecordSink {
 public:
     virtual ~RecordSink() = default;
     virtual void put_record(std::string_view record) = 0;
+    virtual char* begin_record(std::size_t /*room*/) { return nullptr; }
+    virtual char* extend_record(std::size_t /*room*/) { return nullptr; }
+    virtual void end_record(std::size_t /*length*/) {}
 };
 
 // A sink that collects the records in memory (tests, screen capture).
@@ -71,7 +124,8 @@ public:
 
 // One formatted WRITE: items are streamed in with operator<<; the statement ends (the
 // remaining literals are written and the last record is delivered) in end() or in the
-// destructor.
+// destructor. The record is built in place: the fixed text before each field is copied
+// in one piece and each number is edited straight into its columns.
 class Writer {
 public:
     Writer(RecordSink& sink, const Format& format);
@@ -95,21 +149,35 @@ public:
     void end();
 
 private:
-    const Step& next_data();   // runs control steps up to the next data descriptor
-    void run_controls(bool stop_at_end);
-    void emit();
+    const PlanEntry& next_field();            // runs the controls up to the next field
+    const PlanEntry& next_field_by_steps();   // the same where the fixed text cannot serve
+    void run_controls(const PlanEntry& e, bool field_follows);
+    void run_steps(std::size_t first, std::size_t last);
+    void begin_record();
+    void deliver(bool more);                  // hands over the record; `more` starts the next
+    void need_room(std::size_t n);            // room for n more columns from pos_
     void put_at(std::string_view text);
     // The next `width` columns of the record, to fill; columns skipped over become blanks.
-    char* columns_at(std::size_t width);
+    char* columns_at(std::size_t width) {
+        if (pos_ > len_) skip_to_pos();
+        char* out = rec_ + pos_;
+        pos_ += width;
+        if (pos_ > len_) len_ = pos_;
+        return out;
+    }
+    void skip_to_pos();
 
     RecordSink& sink_;
     const Format& f_;
-    std::size_t pc_ = 0;
-    std::size_t pos_ = 0;  // 0-based column of the next character
+    const PlanEntry* next_;      // plan entry of the next field
+    char* rec_ = nullptr;        // the record being built
+    std::size_t room_ = 0;       // columns available at rec_
+    std::size_t pos_ = 0;        // 0-based column of the next character
+    std::size_t len_ = 0;        // length of the record so far
     int scale_ = 0;
     bool ended_ = false;
-    std::string& rec_;     // buffer of the record being built (reused, kept at its size)
-    std::size_t len_ = 0;  // length of the record so far
+    bool in_place_ = false;      // the record is built in the sink's own buffer
+    std::string* buffer_ = nullptr;  // otherwise this buffer (reused, kept at its size)
 };
 
 // Writes one statement with all its items: write(sink, layout("(...)"), a, b, c).

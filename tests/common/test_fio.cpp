@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -143,6 +144,91 @@ TEST(FormattedWrite, DatabaseRecordLayout) {
     EXPECT_EQ(s.records[0],
               "3301400 HCO3-          -3.5610   10.3290   0.000   0.000-1.00 5.40 0.00  61.0171");
     EXPECT_EQ(s.records[1], " 1.00 2     1.000 140     1.000 330");
+}
+
+// The fixed text before a field is copied in one piece; these cases are where that
+// piece must still act as the separate controls would.
+TEST(FormattedWrite, ControlsBetweenFieldsActAsWritten) {
+    // X at the end of a record, or before text that writes nothing, adds no columns.
+    EXPECT_EQ(fio::format(layout("(I2,3X)"), 12), "12");
+    EXPECT_EQ(fio::format(layout("(' ba',1X,A5)"), std::string()), " ba");
+    EXPECT_EQ(fio::format(layout("(' ba',1X,A5)"), std::string("xy")), " ba    xy");
+    EXPECT_EQ(fio::format(layout("('X',1X,'',I3)"), 7), "X   7");
+    // After a tab back into the record, X skips over what is there.
+    EXPECT_EQ(fio::format(layout("(A6,TL4,1X,'Z')"), std::string("ABCDEF")), "ABCZEF");
+    EXPECT_EQ(fio::format(layout("(A6,T2,'yz',2X,I1)"), std::string("ABCDEF"), 5), "AyzDE5");
+    // Text of any length in A without width, with fields after it.
+    const std::string long_text(300, 'w');
+    EXPECT_EQ(fio::format(layout("(1X,A,I5,' end')"), long_text, 42), " " + long_text + "   42 end");
+}
+
+TEST(FormattedWrite, ScaleFactorAcrossReversion) {
+    // The scale factor set in the first pass holds after reversion until a P resets it.
+    fio::StringSink s;
+    fio::write(s, layout("(1PE10.3,2(F6.1,0PF6.1))"), 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5);
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0], " 5.000E-01   5.0   0.5   0.5   0.5");
+    EXPECT_EQ(s.records[1], "   0.5   0.5");
+}
+
+// Every F and 1PE/E field against the C library's exact conversion of the same value,
+// put into the field by the rules of the reference: right-justified, the leading zero
+// of F dropped when there is no room for it, asterisks when it does not fit.
+std::string reference_f(double v, int w, int d) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    std::string t(buf);
+    if (d == 0) t += '.';
+    if (static_cast<int>(t.size()) > w) {
+        const std::size_t z = t[0] == '-' ? 1 : 0;
+        if (t.compare(z, 2, "0.") == 0) t.erase(z, 1);
+    }
+    if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+}
+
+std::string reference_1pe(double v, int w, int d) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*E", d, v);
+    std::string t(buf);
+    const std::size_t e = t.find('E');
+    const int exponent = std::atoi(t.c_str() + e + 1);
+    const int ae = std::abs(exponent);
+    char tail[16];
+    if (ae <= 99) std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', ae);
+    else std::snprintf(tail, sizeof tail, "%c%03d", exponent < 0 ? '-' : '+', ae);
+    t = t.substr(0, e) + tail;
+    if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+}
+
+TEST(FormattedWrite, RealFieldsAgreeWithTheLibraryConversion) {
+    std::mt19937_64 gen(1612);
+    std::uniform_real_distribution<double> mant(1.0, 10.0);
+    std::uniform_int_distribution<int> expo(-12, 8);
+    std::vector<double> values = {0.0, -0.0, 0.5, 0.05, 9.9995, 99.95, 0.125, 999.5, -0.004, 1e-99,
+                                  9.9995e99, 1.0e100, 5e-324};
+    for (int k = 0; k < 40000; ++k) {
+        double v = mant(gen) * std::pow(10.0, expo(gen));
+        if (k % 3 == 0) v = std::round(v * 1e4) / 1e4;  // values near a half in the last place
+        values.push_back(k % 2 ? -v : v);
+    }
+    const struct {
+        int w, d;
+    } f_fields[] = {{10, 4}, {5, 2}, {6, 1}, {8, 5}, {9, 3}, {7, 2}, {4, 3}, {5, 0}, {2, 0}, {12, 10}};
+    const struct {
+        int w, d;
+    } e_fields[] = {{10, 3}, {11, 3}, {8, 2}, {9, 3}, {12, 5}, {22, 14}};
+    for (double v : values) {
+        for (const auto& f : f_fields) {
+            const std::string text = "(F" + std::to_string(f.w) + "." + std::to_string(f.d) + ")";
+            ASSERT_EQ(fio::format(layout(text), v), reference_f(v, f.w, f.d)) << text << " " << v;
+        }
+        for (const auto& f : e_fields) {
+            const std::string text = "(1PE" + std::to_string(f.w) + "." + std::to_string(f.d) + ")";
+            ASSERT_EQ(fio::format(layout(text), v), reference_1pe(v, f.w, f.d)) << text << " " << v;
+        }
+    }
 }
 
 struct ReadCase {

@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/fio.h"
 #include "common/precision.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +133,38 @@ TEST(Files, OutputFileModes) {
     EXPECT_EQ(content, " one\r\n two\r\n");
     common::OutputFile f;
     EXPECT_FALSE(f.open(p, common::OutputFile::Mode::create_new, "\n"));
+}
+
+// Writers build their records straight into the file's buffer; the file must hold what
+// the same statements deliver record by record, also past a block write and when one
+// statement runs while another is being built.
+TEST(Files, OutputFileTakesRecordsBuiltInPlace) {
+    TempDir d;
+    const fs::path p = d.path / "R.OUT";
+    fio::StringSink expected;
+    common::OutputFile f;
+    ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, "\r\n"));
+    const std::string long_text(5000, 'q');
+    for (int k = 0; k < 4000; ++k) {  // about 0.6 MB: several blocks
+        for (fio::RecordSink* s : {static_cast<fio::RecordSink*>(&f), static_cast<fio::RecordSink*>(&expected)}) {
+            fio::write(*s, fio::layout("(' ',I7,2X,A12,2X,1PE10.3,1X,0PF10.5)"), k, common::Text<12>("CaHCO3+"),
+                       1.5e-4 * k, -0.25 * k);
+            fio::write(*s, fio::layout("('1',//,' PART ',I1,' of')"), k % 7);
+            fio::write(*s, fio::layout("(I2,2(1X,I1))"), 10, 1, 2, 3, 4, 5);
+            if (k % 500 == 0) fio::write(*s, fio::layout("(1X,A,I3)"), long_text, k % 1000);
+        }
+    }
+    {
+        fio::Writer outer(f, fio::layout("(' outer ',I2)"));
+        fio::write(f, fio::layout("(' inner ',I2)"), 1);  // delivered first, as it ends first
+        outer << 2;
+    }
+    expected.put_record(" inner  1");
+    expected.put_record(" outer  2");
+    ASSERT_TRUE(f.close());
+    std::string content;
+    ASSERT_TRUE(common::load_file(p, content));
+    EXPECT_TRUE(content == expected.joined("\r\n") + "\r\n");
 }
 
 TEST(Screen, ClearScreenCursorAndScriptedAnswers) {
