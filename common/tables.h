@@ -1,6 +1,7 @@
 // Fixed-capacity tables with 1-based indices, as the model and the builder address them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -40,6 +41,11 @@ struct Matrix1 {
     static constexpr int rows() { return static_cast<int>(R); }
     static constexpr int cols() { return static_cast<int>(C); }
     void fill(const T& x) { v.fill(x); }
+    // Rows 1 .. n to x.
+    void fill_rows(int n, const T& x) {
+        assert(n >= 0 && static_cast<std::size_t>(n) <= R);
+        std::fill(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(n) * C), x);
+    }
 };
 
 // A bounded list that refuses an entry beyond its capacity instead of writing past it.

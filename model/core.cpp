@@ -1,6 +1,8 @@
 // The model state's own operations: reset before a problem, look-ups by ID, the hooks.
 #include "model/model_state.h"
 
+#include <algorithm>
+
 namespace model {
 
 namespace {
@@ -21,8 +23,12 @@ fio::RecordSink& Model::unit(int u) {
     return s ? *s : none;
 }
 
+int species_slots_used(const Model& m) { return std::max(m.n_spec(), m.spec_id.high()); }
+
 // Order of the reset: scalars, every species slot, every component slot with its row of
 // the Newton matrix, every surface slot, the ligand tables. Counts are left alone.
+// Species slots are filled in order and never beyond the species count, so the slots
+// past those the last problem used are still clear and are left as they are.
 void INIT(Model& m) {
     m.error_no = 0;
     m.max_iter = 40;
@@ -35,9 +41,9 @@ void INIT(Model& m) {
     m.ads_class = 0;
     m.iter = 0;
     m.is_from_totals = 'n';
-    for (int i = 1; i <= MAXSPEC; ++i) {
+    const int used = std::min(species_slots_used(m), MAXSPEC);
+    for (int i = 1; i <= used; ++i) {
         m.spec_conc(i) = m.spec_log_conc(i) = m.spec_logk(i) = 0.0;
-        m.spec_id(i) = 0;
         m.spec_charge(i) = m.spec_dha(i) = m.spec_dhb(i) = m.spec_gfw(i) = 0.0f;
         m.spec_dh(i) = 0.0;
         m.spec_min_logk(i) = m.spec_max_logk(i) = 0.0f;
@@ -45,9 +51,10 @@ void INIT(Model& m) {
         m.spec_alk(i) = 0.0f;
         m.spec_name(i).assign("");
     }
+    m.spec_id.clear();
+    m.comp_id.clear();
     for (int j = 1; j <= MAXCOMP; ++j) {
         m.comp_log_activity(j) = m.comp_activity(j) = 0.0;
-        m.comp_id(j) = 0;
         m.comp_resid(j) = m.comp_total(j) = 0.0;
         for (int c = 1; c <= MAXCOMP; ++c) m.jacobian(j, c) = 0.0;
     }
@@ -58,19 +65,6 @@ void INIT(Model& m) {
         m.lig_comp_id(l) = 0;
         for (int k = 1; k <= MAXLIG; ++k) m.lig_coef(l, k) = 0.0f;
     }
-}
-
-int IADX(const Model& m, int id) {
-    for (int j = 1; j <= m.n_comp; ++j)
-        if (m.comp_id(j) == id) return j;
-    return 0;
-}
-
-int IADY(const Model& m, int id) {
-    const int n = m.n_spec();
-    for (int i = 1; i <= n; ++i)
-        if (m.spec_id(i) == id) return i;
-    return 0;
 }
 
 void show(Model& m, int mode) {

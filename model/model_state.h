@@ -114,7 +114,7 @@ struct PhysicalState {
 
 // Component table (j = 1 .. n_comp).
 struct Components {
-    Array1<int, MAXCOMP> comp_id{};               // component ID
+    IdColumn<MAXCOMP, 128> comp_id;               // component ID (positions by ID kept)
     Array1<double, MAXCOMP> comp_activity{};      // activity: the Newton unknown
     Array1<double, MAXCOMP> comp_log_activity{};  // log10 of comp_activity
     Array1<double, MAXCOMP> comp_total{};         // analytical total, mol/kg
@@ -126,7 +126,7 @@ struct Components {
 
 // Species table (i = 1 .. n_spec), grouped by type.
 struct Species {
-    Array1<int, MAXSPEC> spec_id{};                  // species ID
+    IdColumn<MAXSPEC, 1024> spec_id;                 // species ID (positions by ID kept)
     Array1<common::Text<12>, MAXSPEC> spec_name{};   // species name, blank-padded
     Array1<double, MAXSPEC> spec_logk{};             // log K in current use
     Array1<double, MAXSPEC> spec_dh{};               // enthalpy of reaction, kcal/mol
@@ -257,9 +257,12 @@ struct Model : RunControl,
 // Re-initialises the tables before a problem is read.
 void INIT(Model& m);
 // Component index of a component ID (first match), 0 when absent.
-int IADX(const Model& m, int id);
+inline int IADX(const Model& m, int id) { return m.comp_id.first(id, m.n_comp); }
 // Species index of a species ID over all types (first match), 0 when absent.
-int IADY(const Model& m, int id);
+inline int IADY(const Model& m, int id) { return m.spec_id.first(id, m.n_spec()); }
+// Species slots that may hold data: those up to the species count or ever given an ID
+// since the last reset. Slots past them are clear.
+int species_slots_used(const Model& m);
 
 // Screen status display (no-op when no display is installed).
 void show(Model& m, int mode);

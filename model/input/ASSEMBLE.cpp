@@ -8,6 +8,7 @@
 //   6. THERMO.UNF: the five sections give types 2 to 6; the possible solids only when
 //      every solid may precipitate;
 //   7. every record stored by APPENDSP (error 2 when the species table is full).
+#include <algorithm>
 #include <array>
 
 #include "model/input/assembly.h"
@@ -32,7 +33,7 @@ bool insert_water(Model& m) {
         ++count;
         if (m.n_comp < MAXCOMP) {
             const int j = ++m.n_comp;
-            m.comp_id(j) = kWater;
+            m.comp_id.set(j, kWater);
             m.comp_total(j) = 0.0;
             m.comp_log_activity(j) = 0.0;
             m.comp_activity(j) = 1.0;
@@ -69,7 +70,7 @@ bool components_as_species(Model& m) {
             raise_error(m, 6);
             return false;
         }
-        m.spec_id(j) = m.comp_id(j);
+        m.spec_id.set(j, m.comp_id(j));
         m.spec_name(j) = rec.name;
         m.spec_charge(j) = static_cast<float>(rec.charge);
         m.spec_dha(j) = static_cast<float>(rec.dha);
@@ -208,7 +209,7 @@ bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i) {
         raise_error(m, 2);
         return false;
     }
-    m.spec_id(i) = rec.id;
+    m.spec_id.set(i, rec.id);
     m.spec_name(i) = rec.name;
     m.spec_logk(i) = rec.logk;
     m.spec_dh(i) = rec.dh;
@@ -230,8 +231,10 @@ bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i) {
 
 bool ASSEMBLE(Model& m) {
     if (!insert_water(m)) return false;
-    m.stoich_r4.fill(0.0f);
-    m.stoich.fill(0.0);
+    // Only the rows of the slots the last problem used can be nonzero.
+    const int rows = std::min(species_slots_used(m), MAXSPEC);
+    m.stoich_r4.fill_rows(rows, 0.0f);
+    m.stoich.fill_rows(rows, 0.0);
     for (int t = 1; t <= 6; ++t) m.n_type(t) = 0;
     if (!components_as_species(m)) return false;
     if (!ligand_file(m)) return false;

@@ -12,7 +12,7 @@ namespace model {
 
 void EXROW(Model& m, int a, int b) {
     if (a == b) return;
-    std::swap(m.spec_id(a), m.spec_id(b));
+    m.spec_id.swap(a, b);
     std::swap(m.spec_name(a), m.spec_name(b));
     std::swap(m.spec_logk(a), m.spec_logk(b));
     std::swap(m.spec_dh(a), m.spec_dh(b));
@@ -33,7 +33,7 @@ void EXROW(Model& m, int a, int b) {
 
 void EXCOL(Model& m, int j1, int j2) {
     if (j1 == j2) return;
-    std::swap(m.comp_id(j1), m.comp_id(j2));
+    m.comp_id.swap(j1, j2);
     std::swap(m.comp_activity(j1), m.comp_activity(j2));
     std::swap(m.comp_log_activity(j1), m.comp_log_activity(j2));
     std::swap(m.comp_total(j1), m.comp_total(j2));
@@ -82,7 +82,7 @@ bool DUPCMP(Model& m, int id, int i) {
         raise_error(m, 2);
         return false;
     }
-    m.spec_id(last) = id;
+    m.spec_id.set(last, id);
     m.spec_name(last) = m.spec_name(i);
     m.spec_dha(last) = m.spec_dha(i);
     m.spec_dhb(last) = m.spec_dhb(i);

@@ -391,7 +391,7 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
         }
         if (m.comp_lines > MAXCOMP) continue;
         const int j = ++m.n_comp;
-        m.comp_id(j) = id;
+        m.comp_id.set(j, id);
         m.comp_total(j) = total;
         m.comp_log_activity(j) = guess;
         m.comp_activity(j) = std::fabs(guess) < m.tiny ? 1.0 : std::pow(10.0, guess);

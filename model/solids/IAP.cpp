@@ -7,7 +7,6 @@
 //   5. Every TYPE6 mineral whose components are all present: mark of an added species,
 //      log IAP, log K (analytic or van 't Hoff), SI = log IAP + log K, the mode filter,
 //      one to four lines by its pair count, page breaks.
-#include <array>
 #include <string_view>
 
 #include "common/clock.h"
@@ -18,25 +17,11 @@ namespace model {
 
 namespace {
 
-// Analytic expressions held for one listing. The first section names only minerals of
-// TYPE6, so this holds every one of them; a longer section ends the table at its capacity.
-constexpr int ANALYT_CAP = 1000;
-
-struct AnalyticTable {
-    std::array<common::AnalyticRecord, ANALYT_CAP> rec;
-    int n = 0;  // entries in use
-
-    const common::AnalyticRecord* find(int id) const {
-        for (int k = 0; k < n; ++k)
-            if (rec[static_cast<std::size_t>(k)].id == id) return &rec[static_cast<std::size_t>(k)];
-        return nullptr;
-    }
-};
-
 // Reads the first section of ANALYT.DBS (up to its first ID-0 line) and rewinds the file.
 void load_first_section(Model& m, AnalyticTable& t) {
     auto& f = m.io.analyt;
     f.rewind();
+    t.n = 0;
     common::AnalyticRecord r;
     while (f.next(r) == common::RecordStatus::ok && r.id != 0) {
         if (t.n >= ANALYT_CAP) break;
@@ -114,7 +99,7 @@ void IAP(Model& m, std::string_view mode) {
     if (!listed && !tabled) return;
     if (listed) show(m, 4);
 
-    AnalyticTable analyt;
+    AnalyticTable& analyt = m.iap_analytic;
     load_first_section(m, analyt);
 
     fio::RecordSink& out = m.unit(m.unit_output);

@@ -1,11 +1,30 @@
 // Working state of the solids operations, kept in the model state between their calls.
 #pragma once
 
+#include <array>
+
+#include "common/records.h"
+#include "common/text.h"
 #include "model/capacities.h"
 #include "model/tables.h"
-#include "common/text.h"
 
 namespace model {
+
+// Analytic expressions held for one saturation-index listing. The first section of
+// ANALYT.DBS names only minerals of TYPE6, so this holds every one of them; a longer
+// section ends the table at its capacity.
+constexpr int ANALYT_CAP = 1000;
+
+struct AnalyticTable {
+    std::array<common::AnalyticRecord, ANALYT_CAP> rec;
+    int n = 0;  // entries in use
+
+    const common::AnalyticRecord* find(int id) const {
+        for (int k = 0; k < n; ++k)
+            if (rec[static_cast<std::size_t>(k)].id == id) return &rec[static_cast<std::size_t>(k)];
+        return nullptr;
+    }
+};
 
 struct SolidsWork {
     // Initial amount of each finite solid given with the problem, mol/kg; 0 for every other
@@ -19,6 +38,9 @@ struct SolidsWork {
     // Saturation index of each possible and excluded solid divided by the sum of its
     // non-water mass-action coefficients (log units per coefficient); used within one call.
     Array1<double, MAXSPEC> norm_sat_index{};
+    // The analytic expressions of the saturation-index listing, loaded afresh at each
+    // listing; kept here so that the table is not built anew for every problem.
+    AnalyticTable iap_analytic;
 };
 
 }  // namespace model

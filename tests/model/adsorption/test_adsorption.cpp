@@ -33,7 +33,7 @@ std::unique_ptr<Model> two_surfaces(int ads_class) {
     m->n_comp = 8;
     m->n_unknown = 8;
     for (int j = 1; j <= 8; ++j) {
-        m->comp_id(j) = ids[j - 1];
+        m->comp_id.set(j, ids[j - 1]);
         m->comp_activity(j) = 1.0;
         m->comp_log_activity(j) = 0.0;
         m->comp_total(j) = 99.0;  // whatever the problem gave: to be overwritten

@@ -64,8 +64,8 @@ std::unique_ptr<Model> two_ligand_species() {
     m->n_unknown = 3;
     const int comps[] = {145, 330, 231};
     for (int j = 1; j <= 3; ++j) {
-        m->comp_id(j) = comps[j - 1];
-        m->spec_id(j) = comps[j - 1];
+        m->comp_id.set(j, comps[j - 1]);
+        m->spec_id.set(j, comps[j - 1]);
         m->stoich(j, j) = 1.0;
     }
     m->comp_total(1) = 1.0e-3;
@@ -77,10 +77,10 @@ std::unique_ptr<Model> two_ligand_species() {
     m->spec_conc(1) = std::pow(10.0, -3.5);
     m->n_type(1) = 3;
     m->n_type(2) = 2;
-    m->spec_id(4) = 1450000;
+    m->spec_id.set(4, 1450000);
     m->stoich(4, 1) = 1.0;
     m->stoich(4, 3) = 1.0;
-    m->spec_id(5) = 1450001;
+    m->spec_id.set(5, 1450001);
     m->stoich(5, 1) = 1.0;
     m->stoich(5, 2) = 2.0;
     m->n_lig = 2;
@@ -132,7 +132,7 @@ TEST(Composit, NoSpreadIsOneDiscreteConstant) {
 TEST(Composit, TheLastLigandComponentOfTheSpeciesGivesTheTotal) {
     auto m = two_ligand_species();
     m->n_comp = 4;
-    m->comp_id(4) = 146;
+    m->comp_id.set(4, 146);
     m->comp_total(4) = 2.0e-3;
     m->stoich(4, 4) = 1.0;
     EXPECT_NEAR(composit_conc(*m, 4) / (2.0e-3 * 0.1 / 2.1), 1.0, kWeightAccuracy);

@@ -28,8 +28,8 @@ struct Series {
         const int ids[] = {330, 150, 1, 145};
         m->n_comp = 4;
         for (int j = 1; j <= 4; ++j) {
-            m->comp_id(j) = ids[j - 1];
-            m->spec_id(j) = ids[j - 1];
+            m->comp_id.set(j, ids[j - 1]);
+            m->spec_id.set(j, ids[j - 1]);
         }
         m->spec_name(1).assign("H+");
         m->spec_name(2).assign("CA+2");
@@ -40,7 +40,7 @@ struct Series {
         m->spec_gfw(4) = 1000.0f;
         m->n_type(1) = 4;
         m->n_type(3) = 1;
-        m->spec_id(5) = 330;
+        m->spec_id.set(5, 330);
         m->spec_name(5).assign("H+ FIXED");
         m->spec_logk(5) = 6.0;
         m->comp_log_activity(1) = -6.0;

@@ -19,8 +19,8 @@ struct AlkCase : ::testing::Test {
         m->tiny = 1e-300;
         m->carb_flag = 1;
         m->n_comp = 2;
-        m->comp_id(1) = 330;
-        m->comp_id(2) = 140;
+        m->comp_id.set(1, 330);
+        m->comp_id.set(2, 140);
         m->comp_activity(1) = 1.6e-8;
         m->comp_activity(2) = 8.0e-6;
         m->n_type(1) = 2;
@@ -37,7 +37,7 @@ struct AlkCase : ::testing::Test {
         m->iter = 0;
     }
     void species(int i, int id, float alk, float a_co3, double c) {
-        m->spec_id(i) = id;
+        m->spec_id.set(i, id);
         m->spec_alk(i) = alk;
         m->stoich_r4(i, 2) = a_co3;
         m->stoich(i, 2) = a_co3;
@@ -135,7 +135,7 @@ TEST_F(AlkCase, FallbacksToTheAlkalinityItself) {
 }
 
 TEST_F(AlkCase, WithoutCarbonateComponentNothingChanges) {
-    m->comp_id(2) = 150;
+    m->comp_id.set(2, 150);
     m->io.alk.assign(kAlk);
     model::ALKCOR(*m);
     EXPECT_DOUBLE_EQ(m->comp_total(2), 1.0e-3);

@@ -34,12 +34,12 @@ struct GuessCase : ::testing::Test {
         m->n_type(1) = m->n_comp;
         for (int j = 1; j <= m->n_comp; ++j) {
             const Comp& c = cs[static_cast<std::size_t>(j - 1)];
-            m->comp_id(j) = c.id;
+            m->comp_id.set(j, c.id);
             m->comp_total(j) = c.total;
             m->comp_log_activity(j) = c.log_guess;
             m->comp_activity(j) = std::pow(10.0, c.log_guess);
             m->comp_refine(j) = c.refine;
-            m->spec_id(j) = c.id;
+            m->spec_id.set(j, c.id);
             m->spec_name(j).assign(c.name);
         }
     }
@@ -47,7 +47,7 @@ struct GuessCase : ::testing::Test {
     void species(int t, int id, double logk) {
         const int i = m->n_spec() + 1;
         ++m->n_type(t);
-        m->spec_id(i) = id;
+        m->spec_id.set(i, id);
         m->spec_logk(i) = logk;
     }
     double x(int id) const { return m->comp_activity(model::IADX(*m, id)); }
@@ -186,8 +186,8 @@ TEST(GuessNoHydrogen, WithoutHPlusOrFixedPhNothingIsWritten) {
     m->tiny = 1e-300;
     m->n_comp = 1;
     m->n_type(1) = 1;
-    m->comp_id(1) = 140;
-    m->spec_id(1) = 140;
+    m->comp_id.set(1, 140);
+    m->spec_id.set(1, 140);
     m->comp_total(1) = 2.0e-3;
     m->comp_log_activity(1) = -5.0;
     m->comp_refine(1) = 'y';

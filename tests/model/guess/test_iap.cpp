@@ -49,7 +49,7 @@ struct IapCase : ::testing::Test {
         const double logs[] = {-3.0, -5.0, -3.5, -3.75, 0.0, -7.75};
         m->n_comp = 6;
         for (int j = 1; j <= 6; ++j) {
-            m->comp_id(j) = ids[j - 1];
+            m->comp_id.set(j, ids[j - 1]);
             m->comp_log_activity(j) = logs[j - 1];
         }
         m->temp_c = 35.0;

@@ -18,7 +18,7 @@ std::unique_ptr<model::Model> blocks(const std::vector<int>& sizes) {
         m->n_type(t) = sizes[static_cast<std::size_t>(t - 1)];
         for (int k = 1; k <= m->n_type(t); ++k) {
             ++i;
-            m->spec_id(i) = 1000 * t + k;
+            m->spec_id.set(i, 1000 * t + k);
             m->spec_logk(i) = 0.5 * m->spec_id(i);
             m->stoich_r4(i, 1) = static_cast<float>(m->spec_id(i));
             m->stoich(i, 2) = -m->spec_id(i);
@@ -99,8 +99,8 @@ TEST(Dupcmp, CopyBecomesLastComponentSpeciesAndOthersKeepOrder) {
 
 TEST(Exchange, ColumnsTradeComponentsButNotRefineFlags) {
     auto m = std::make_unique<model::Model>();
-    m->comp_id(1) = 150;
-    m->comp_id(2) = 330;
+    m->comp_id.set(1, 150);
+    m->comp_id.set(2, 330);
     m->comp_total(1) = 1e-3;
     m->comp_refine(1) = 'n';
     m->comp_refine(2) = 'y';
@@ -112,6 +112,26 @@ TEST(Exchange, ColumnsTradeComponentsButNotRefineFlags) {
     EXPECT_EQ(m->comp_refine(1), 'n');
     EXPECT_EQ(m->stoich(450, 2), 2.0);
     EXPECT_EQ(m->stoich_r4(7, 1), -1.0f);
+}
+
+TEST(Exchange, LookupsByIdFollowTheExchanges) {
+    auto m = std::make_unique<model::Model>();
+    m->n_comp = 3;
+    m->n_type(1) = 3;
+    const int ids[] = {330, 150, 140};
+    for (int j = 1; j <= 3; ++j) {
+        m->comp_id.set(j, ids[j - 1]);
+        m->spec_id.set(j, ids[j - 1]);
+    }
+    model::EXCOL(*m, 1, 3);
+    model::EXROW(*m, 1, 2);
+    EXPECT_EQ(model::IADX(*m, 330), 3);
+    EXPECT_EQ(model::IADX(*m, 140), 1);
+    EXPECT_EQ(model::IADY(*m, 330), 2);
+    EXPECT_EQ(model::IADY(*m, 150), 1);
+    model::INIT(*m);
+    EXPECT_EQ(model::IADX(*m, 330), 0);
+    EXPECT_EQ(model::IADY(*m, 150), 0);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct Fixture {
         r.n_comp = static_cast<int>(comps.size());
         for (int j = 1; j <= r.n_comp; ++j) {
             const Comp& c = comps[static_cast<std::size_t>(j - 1)];
-            r.comp_id(j) = c.id;
+            r.comp_id.set(j, c.id);
             r.comp_total(j) = c.total;
             r.comp_log_activity(j) = c.log_activity;
             r.comp_resid(j) = c.resid;
@@ -70,7 +70,7 @@ struct Fixture {
                 if (s.type != t) continue;
                 ++i;
                 ++r.n_type(t);
-                r.spec_id(i) = s.id;
+                r.spec_id.set(i, s.id);
                 r.spec_name(i).assign(s.name);
                 r.spec_conc(i) = s.conc;
                 r.spec_log_conc(i) = s.log_conc;

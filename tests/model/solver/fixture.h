@@ -17,7 +17,7 @@ inline std::unique_ptr<model::Model> blank_model() {
 
 // Sets species i: ID, name, log K, charge.
 inline void set_species(model::Model& m, int i, int id, const char* name, double logk, float z) {
-    m.spec_id(i) = id;
+    m.spec_id.set(i, id);
     m.spec_name(i).assign(name);
     m.spec_logk(i) = logk;
     m.spec_charge(i) = z;

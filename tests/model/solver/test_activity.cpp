@@ -83,7 +83,7 @@ std::unique_ptr<model::Model> computed_is_model() {
     const int ids[] = {500, 180, 732};
     const float z[] = {1.0f, -1.0f, -2.0f};
     for (int j = 1; j <= 3; ++j) {
-        m->comp_id(j) = ids[j - 1];
+        m->comp_id.set(j, ids[j - 1]);
         m->comp_log_activity(j) = -3.0;
         m->comp_activity(j) = 1.0e-3;
         set_species(*m, j, ids[j - 1], "ION", 0.0, z[j - 1]);
@@ -161,7 +161,7 @@ TEST(Actvty, DebugPrintOfTheCoefficients) {
     m->iter = 4;
     m->n_comp = 1;
     m->n_type(1) = 1;
-    m->comp_id(1) = 500;
+    m->comp_id.set(1, 500);
     m->comp_activity(1) = 1.0e-3;
     set_species(*m, 1, 500, "NA+", 0.0, 1.0f);
     m->spec_conc(1) = 2.0e-3;

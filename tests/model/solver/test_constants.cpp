@@ -18,7 +18,7 @@ using solver_test::set_species;
 std::unique_ptr<model::Model> one_component(int id, float z, float gfw, double total, const char* units) {
     auto m = blank_model();
     m->n_comp = 1;
-    m->comp_id(1) = id;
+    m->comp_id.set(1, id);
     m->comp_total(1) = total;
     m->n_type(1) = 1;
     set_species(*m, 1, id, "COMP", 0.0, z);
@@ -181,7 +181,7 @@ TEST(Prep, UnitCascade) {
 TEST(Prep, ExcludedComponentsAreNotConvertedNorSummed) {
     auto m = one_component(150, 2.0f, 40.08f, 40.08, "MG/L ");
     m->n_comp = 2;
-    m->comp_id(2) = 811;  // a surface site
+    m->comp_id.set(2, 811);  // a surface site
     m->comp_total(2) = 1.0e-4;
     m->n_type(1) = 2;
     set_species(*m, 2, 811, "ADS1TYP1", 0.0, 0.0f);
@@ -198,12 +198,12 @@ std::unique_ptr<model::Model> fixed_ph_problem(double h_guess, double na_total) 
     m->imbal_flag = 1;
     m->conc_units.assign("MOL  ");
     m->n_comp = 3;
-    m->comp_id(1) = 500;
+    m->comp_id.set(1, 500);
     m->comp_total(1) = na_total;
-    m->comp_id(2) = 330;
+    m->comp_id.set(2, 330);
     m->comp_log_activity(2) = h_guess;
     m->comp_activity(2) = h_guess == 0.0 ? 0.0 : std::pow(10.0, h_guess);
-    m->comp_id(3) = 2;
+    m->comp_id.set(3, 2);
     m->n_type(1) = 1;
     m->n_type(3) = 2;
     set_species(*m, 1, 500, "NA+", 0.0, 1.0f);
@@ -242,9 +242,9 @@ std::unique_ptr<model::Model> imbalanced(int imbal_flag, fio::StringSink& out) {
     m->conc_units.assign("MOL  ");
     m->imbal_flag = imbal_flag;
     m->n_comp = 2;
-    m->comp_id(1) = 500;
+    m->comp_id.set(1, 500);
     m->comp_total(1) = 1.0e-3;
-    m->comp_id(2) = 180;
+    m->comp_id.set(2, 180);
     m->comp_total(2) = 0.5e-3;
     m->n_type(1) = 2;
     set_species(*m, 1, 500, "NA+", 0.0, 1.0f);

@@ -49,11 +49,11 @@ namespace {
 std::unique_ptr<model::Model> carbonate_at_ph8(double total, double guess) {
     auto m = blank_model();
     m->n_comp = 2;
-    m->comp_id(1) = 140;
+    m->comp_id.set(1, 140);
     m->comp_total(1) = total;
     m->comp_activity(1) = guess;
     m->comp_log_activity(1) = std::log10(guess);
-    m->comp_id(2) = 330;
+    m->comp_id.set(2, 330);
     m->comp_activity(2) = 1.0e-8;
     m->comp_log_activity(2) = -8.0;
     m->n_type(1) = 1;
@@ -79,11 +79,11 @@ std::unique_ptr<model::Model> carbonate_at_ph8(double total, double guess) {
 std::unique_ptr<model::Model> acetic_acid(double t_h, double t_ac) {
     auto m = blank_model();
     m->n_comp = 2;
-    m->comp_id(1) = 330;
+    m->comp_id.set(1, 330);
     m->comp_total(1) = t_h;
     m->comp_activity(1) = 1.0e-4;
     m->comp_log_activity(1) = -4.0;
-    m->comp_id(2) = 100;
+    m->comp_id.set(2, 100);
     m->comp_total(2) = t_ac;
     m->comp_activity(2) = t_ac;
     m->comp_log_activity(2) = std::log10(t_ac);
@@ -286,7 +286,7 @@ TEST(Solve, TheLineNamesTheLargestExcessOverTheTolerance) {
     m->n_type(1) = 2;
     const double total[] = {1.0e4, 1.0}, guess[] = {1.0e4 + 0.6, 1.1};
     for (int j = 1; j <= 2; ++j) {
-        m->comp_id(j) = 100 + j;
+        m->comp_id.set(j, 100 + j);
         m->comp_total(j) = total[j - 1];
         m->comp_activity(j) = guess[j - 1];
         m->comp_log_activity(j) = std::log10(guess[j - 1]);
