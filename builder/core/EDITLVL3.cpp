@@ -219,7 +219,7 @@ void EditLevel3::warn_repeats(int t) {
         for (int j = i + 1; j <= p_.entry_count(t); ++j)
             if (p_.entry_id(t, i) == p_.entry_id(t, j)) {
                 b_.dlg.show(f, p_.entry_id(t, i));
-                b_.dlg.pause("  Press ENTER to continue");
+                b_.dlg.pause("   Press ENTER to continue");
             }
 }
 
@@ -239,7 +239,7 @@ void EditLevel3::type_list(int t) {
         show_page(t);
         for (;;) {
             const std::optional<int> n = b_.dlg.columns(
-                " Enter entry # to change or delete (press ENTER to accept all entries) >", 2);
+                "  Enter entry # to change or delete (press ENTER to accept all entries) >", 2);
             const int count = p_.entry_count(t);
             if (!n || *n < 0 || *n > count + 1 || (*n == count + 1 && count >= MAXENTRY)) continue;
             if (*n == 0) {
@@ -300,7 +300,7 @@ int EditLevel3::ask_id(int t) {
     static constexpr Range kIds{1.0, kMaxId, false, false, " The id number must lie from 1 to 9999999."};
     for (;;) {
         const int id = static_cast<int>(b_.dlg.whole(
-            "\n  Enter the new id number.  Remember that this id number must be unique within\n the database > ",
+            "\n  Enter the new id number.  Remember that this id number must be unique within\n  the database > ",
             kIds));
         if (t != 1 || b_.catalogue.find(id) != nullptr) return id;
         if (id <= 999) b_.dlg.show(unknown, id);
@@ -316,11 +316,11 @@ void EditLevel3::ask_name(common::Text<20>& name, int t) {
 void EditLevel3::ask_value_1(int t, int id, float& v) {
     if (t == 1) {
         const bool any_sign = id == kElectron || id == kHydrogen;
-        v = static_cast<float>(b_.dlg.number("\n Enter the TOTAL dissolved concentration for this component > ",
+        v = static_cast<float>(b_.dlg.number("\n  Enter the TOTAL dissolved concentration for this component > ",
                                              any_sign ? kTotalRange : kPositiveTotalRange));
     } else if (t == 3 && id <= 999) {
         v = static_cast<float>(
-            b_.dlg.number("\n Enter the negated log activity (usually a POSITIVE number) > ", kLogKRange));
+            b_.dlg.number("\n  Enter the negated log activity (usually a POSITIVE number) > ", kLogKRange));
     } else if (b_.entry.THCONST) {
         b_.entry.THCONST(b_, v, 1, 0);
     } else {
@@ -351,18 +351,18 @@ void EditLevel3::change(int t, int k, int choice) {
     if (t == 1) {  // choice 5
         d.line();
         d.line(" Enter Y or N for optional activity guess refinement in CORVANE");
-        p_.improve_flag(k) = d.choose(" prior to first iteration. > ", "YN") == 'Y' ? 'y' : 'n';
+        p_.improve_flag(k) = d.choose("  prior to first iteration. > ", "YN") == 'Y' ? 'y' : 'n';
     } else if (t == 4) {
         p_.finite_amount(k) =
-            static_cast<float>(d.number("\n Enter the amount of this solid in moles > ", kPositiveTotalRange));
+            static_cast<float>(d.number("\n  Enter the amount of this solid in moles > ", kPositiveTotalRange));
     } else if (choice == 5) {
-        p_.added_charge(k) = static_cast<float>(d.number("\n Enter the charge on this species > ", kChargeRange));
+        p_.added_charge(k) = static_cast<float>(d.number("\n  Enter the charge on this species > ", kChargeRange));
     } else if (choice == 6) {
         p_.added_gfw(k) =
-            static_cast<float>(d.number("\n Enter the gram formula weight of this species > ", kGfwRange));
+            static_cast<float>(d.number("\n  Enter the gram formula weight of this species > ", kGfwRange));
     } else if (choice == 7) {
         p_.added_alk(k) =
-            static_cast<float>(d.number("\n Enter the alkalinity factor for this species > ", kAlkRange));
+            static_cast<float>(d.number("\n  Enter the alkalinity factor for this species > ", kAlkRange));
     } else {
         stoichiometry(k);
     }
@@ -385,7 +385,7 @@ int EditLevel3::ask_category() {
     b_.dlg.lines({"", "     To which category does this species belong ?", "        1 = Aqueous or adsorbed species",
                   "        2 = Infinite solid or gas species or redox couple", "        3 = Finite solid species",
                   "        4 = Allowed or potential solid species"});
-    return static_cast<int>(b_.dlg.whole("         Enter category: > ", Range{1.0, 4.0, false, false, {}}));
+    return static_cast<int>(b_.dlg.whole("          Enter category: > ", Range{1.0, 4.0, false, false, {}}));
 }
 
 bool EditLevel3::add_entry(int t) {
@@ -422,7 +422,7 @@ void EditLevel3::stoichiometry(int l) {
                  "  such as a Freundlich adsorption reaction, is labeled \"*Stoichiometry\".", "",
                  "  Select an option:", "    1 = Change, add to, delete from Stoichiometry",
                  "    2 = Change, add to, delete from *Stoichiometry"});
-        const std::optional<int> g = d.columns("      Enter choice (Press ENTER to return): > ", 2);
+        const std::optional<int> g = d.columns("       Enter choice (Press ENTER to return): > ", 2);
         if (!g || *g < 0 || *g > 2) continue;
         if (*g == 0 || edit_pairs(l, *g)) return;
     }
@@ -439,9 +439,9 @@ bool EditLevel3::edit_pairs(int l, int g) {
                  "    component, enter the component id number.  You will be prompted for the",
                  "    stoichiometry.", "  - To delete a current component, enter its id number then enter zero for its",
                  "    stoichiometry.", "  - To return to prior menu without making changes, enter zero for the id number."});
-        const int c = static_cast<int>(d.whole("    ENTER component id > ", Range{0.0, 999.0, false, false, {}}));
+        const int c = static_cast<int>(d.whole("     ENTER component id > ", Range{0.0, 999.0, false, false, {}}));
         if (c == 0) return true;
-        const float s = static_cast<float>(d.number("\n    ENTER stoichiometry > ", kStoichRange));
+        const float s = static_cast<float>(d.number("\n     ENTER stoichiometry > ", kStoichRange));
         const int i = pairs.find(c);
         if (std::fabs(s) < b_.tiny_r4) {
             if (i == 0) return true;

@@ -241,9 +241,6 @@ void ProblemReader::type_changes() {
 }
 
 void ProblemReader::added_species() {
-    static const fio::Format& in = fio::layout(
-        "(I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,I2,1X,6(F7.3,1X,I3,1X)/6(F7.3,1X,I3,1X)/"
-        "I1,3(F7.3,1X,I3,1X))");
     for (;;) {
         int t = 0, n = 0;
         header(t, n);
@@ -253,20 +250,10 @@ void ProblemReader::added_species() {
         for (int i = 0; i < n; ++i) {
             const int l = ++q_.entry_count(7);
             q_.added_index(t, ++q_.added_count(t)) = l;
-            common::Text<12> name;
-            fio::Reader r(file_, in);
-            r >> q_.entry_id(7, l) >> name >> q_.entry_value_2(7, l) >> q_.entry_value_1(7, l) >>
-                q_.added_min_logk(l) >> q_.added_max_logk(l) >> q_.added_charge(l) >> q_.added_dha(l) >>
-                q_.added_dhb(l) >> q_.added_gfw(l) >> q_.added_alk(l) >> q_.added_pairs(l);
-            for (int j = 1; j <= MAXMAINPAIR; ++j) r >> q_.added_coef(l, j) >> q_.added_comp(l, j);
-            r >> q_.added_mb_pairs(l);
-            for (int j = 1; j <= MAXBALPAIR; ++j) r >> q_.added_mb_coef(l, j) >> q_.added_mb_comp(l, j);
-            if (r.end() != fio::ReadStatus::ok) {
-                if (r.status() == fio::ReadStatus::bad_field)
-                    refuse(r.error().line, "the field \"" + r.error().field + "\" cannot be read.");
-                refuse(file_.line_number() + 1, "the file ends in the middle of a problem.");
-            }
-            q_.entry_name(7, l) = name.view();
+            fio::FieldError error;
+            const fio::ReadStatus st = read_added_record(file_, q_, l, error);
+            if (st == fio::ReadStatus::bad_field) refuse(error.line, "the field \"" + error.field + "\" cannot be read.");
+            if (st == fio::ReadStatus::end_of_file) refuse(file_.line_number() + 1, "the file ends in the middle of a problem.");
             if (q_.added_pairs(l) < 0 || q_.added_pairs(l) > MAXMAINPAIR)
                 refuse(file_.line_number() - 2, "an added species has 0 to 12 stoichiometry pairs.");
             if (q_.added_mb_pairs(l) < 0 || q_.added_mb_pairs(l) > MAXBALPAIR)
@@ -298,6 +285,24 @@ bool ProblemReader::read() {
 }
 
 }  // namespace
+
+fio::ReadStatus read_added_record(fio::LineSource& file, Problem& p, int l, fio::FieldError& error) {
+    static const fio::Format& in = fio::layout(
+        "(I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,I2,1X,6(F7.3,1X,I3,1X)/6(F7.3,1X,I3,1X)/"
+        "I1,3(F7.3,1X,I3,1X))");
+    common::Text<12> name;
+    fio::Reader r(file, in);
+    r >> p.entry_id(7, l) >> name >> p.entry_value_2(7, l) >> p.entry_value_1(7, l) >> p.added_min_logk(l) >>
+        p.added_max_logk(l) >> p.added_charge(l) >> p.added_dha(l) >> p.added_dhb(l) >> p.added_gfw(l) >>
+        p.added_alk(l) >> p.added_pairs(l);
+    for (int j = 1; j <= MAXMAINPAIR; ++j) r >> p.added_coef(l, j) >> p.added_comp(l, j);
+    r >> p.added_mb_pairs(l);
+    for (int j = 1; j <= MAXBALPAIR; ++j) r >> p.added_mb_coef(l, j) >> p.added_mb_comp(l, j);
+    const fio::ReadStatus st = r.end();
+    error = r.error();
+    p.entry_name(7, l) = name.view();
+    return st;
+}
 
 ReadResult READP(Builder& b, fio::LineBuffer& file, int first) {
     if (first == 1) file.rewind();

@@ -24,6 +24,9 @@ enum class ReadResult { problem, end_of_file, refused };
 // problem record. At the end of the file, or when the problem is refused (a message on the
 // screen and in the transcript names the line), the record is left as it was.
 ReadResult READP(Builder& b, fio::LineBuffer& file, int first);
+// Reads one added-species record (four lines) into index l of the added species table;
+// the error names an unreadable field.
+fio::ReadStatus read_added_record(fio::LineSource& file, Problem& p, int l, fio::FieldError& error);
 // Writes the problem record as one problem; CWRITE writes the entries of one type.
 void WRITEP(Builder& b, fio::RecordSink& out);
 // Why a complete sweep no longer matches the problem and is not written (a line for the

@@ -117,6 +117,12 @@ void BuilderTest::item(int n, std::initializer_list<std::string> answers) {
     builder::ITEMEDIT(*b, n);
 }
 
+void BuilderTest::install_operations() {
+    b->entry = builder::all_entry_points();
+    b->run.problem_no = 1;
+    b->run.id_mode = 'Y';
+}
+
 void BuilderTest::dialogue(const std::function<void()>& op, std::initializer_list<std::string> answers) {
     bench->answer(answers);
     op();

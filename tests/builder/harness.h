@@ -70,6 +70,9 @@ protected:
     void item(int n, std::initializer_list<std::string> answers);
     // Enters the catalogue's component `id` with a total and a guess.
     void component(int id, float total, float guess = -3.0f);
+    // The operations of every builder library in the entry table, problem 1, components
+    // identified by ID number: the Builder as the program runs it.
+    void install_operations();
     // Runs `op` with the answers and expects it to use every one of them.
     void dialogue(const std::function<void()>& op, std::initializer_list<std::string> answers);
     bool shown(const std::string& text) const { return bench->screen().find(text) != std::string::npos; }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "builder/install.h"
 #include "builder/options/options.h"
 #include "harness.h"
 
@@ -17,9 +16,7 @@ protected:
     void SetUp() override {
         harness::BuilderTest::SetUp();
         if (b == nullptr) return;
-        b->entry = builder::all_entry_points();
-        b->run.problem_no = 1;
-        b->run.id_mode = 'Y';  // components by ID number
+        install_operations();
     }
     void run(void (*op)(builder::Builder&), std::initializer_list<std::string> answers) {
         dialogue([this, op] { op(*b); }, answers);

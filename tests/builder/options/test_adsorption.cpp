@@ -1,0 +1,254 @@
+// The adsorption definition: the model choice, surfaces with their parameters and
+// potential components, sites, deletion and cancellation, the adsorbed species' IDs and
+// reactions read from an auxiliary adsorption database.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "builder/options/options.h"
+#include "harness.h"
+
+namespace {
+
+using harness::occurrences;
+
+class Adsorption : public harness::BuilderTest {
+protected:
+    void SetUp() override {
+        harness::BuilderTest::SetUp();
+        if (b == nullptr) return;
+        install_operations();
+    }
+    // The model chosen, then the adsorption options, with the answers of both.
+    void define(std::initializer_list<std::string> answers) {
+        dialogue(
+            [this] {
+                if (b->p.ads_class == 0) builder::ADSINIT(*b);
+                if (b->p.ads_class != 0) builder::ADSORB(*b);
+            },
+            answers);
+    }
+    void read_file(std::initializer_list<std::string> answers) {
+        dialogue([this] { builder::ADSFILIN(*b, added); }, answers);
+    }
+    // A diffuse-layer surface 1 (0.089 g/l, 600 m2/g) with site 1 at 5e-6 mol/l.
+    void diffuse_layer() { define({"7", "", "1", "0.089", "600", "", "1", "1", "5e-6", "R"}); }
+    int entry(int type, int id) const { return builder::find_entry(b->p, type, id); }
+    std::string screen() const { return bench->screen(); }
+    int added = 0;
+};
+
+TEST_F(Adsorption, ActivityKdSitesAreAnInfiniteSupplyAfterASoilMass) {
+    // Kd; a negative soil mass asked again; zero back to the models; Kd again with 0.5 kg.
+    define({"1", "", "-1", "0", "1", "", "0.5", "1", "1", "R"});
+    const builder::Problem& p = b->p;
+    EXPECT_EQ(p.ads_model, 1);
+    EXPECT_EQ(p.ads_class, 1);
+    EXPECT_FLOAT_EQ(p.soil_mass, 0.5f);
+    EXPECT_EQ(p.n_surf, 1);
+    ASSERT_NE(entry(1, 811), 0);
+    ASSERT_NE(entry(3, 811), 0);
+    EXPECT_FLOAT_EQ(p.entry_value_1(3, entry(3, 811)), 0.0f);
+    EXPECT_NE(screen().find("     1             1                 811           Infinite Supply\n"), std::string::npos);
+    EXPECT_EQ(occurrences(screen(), "  Select an adsorption algorithm:"), 2);
+}
+
+TEST_F(Adsorption, ConstantCapacitanceTakesOnePotentialAndAUsableInnerCapacitance) {
+    // A negative solid concentration asked again; capacitances 0, -1 and 10 refused; the
+    // site in moles per gram of the 2.5 g/l of solid.
+    define({"5", "", "1", "-1", "2.5", "600", "0", "-1", "10", "1.4", "", "1", "2", "0.001", "R"});
+    const builder::Problem& p = b->p;
+    EXPECT_EQ(p.ads_class, 2);
+    EXPECT_FLOAT_EQ(p.surf_c1(1), 1.4f);
+    EXPECT_EQ(occurrences(screen(), " The capacitance must be above 0 and at most 9.999 farads/sq. meter."), 3);
+    EXPECT_EQ(screen().find("outer layer capacitance"), std::string::npos);
+    ASSERT_NE(entry(1, 811), 0);
+    EXPECT_FLOAT_EQ(p.entry_value_1(1, entry(1, 811)), 0.0025f);
+    EXPECT_NEAR(p.entry_value_2(1, entry(1, 811)), std::log10(0.0025), 1e-6);
+    EXPECT_NE(entry(1, 813), 0);
+    EXPECT_NE(entry(6, 813), 0);
+    EXPECT_EQ(entry(1, 814), 0);
+    EXPECT_NE(harness::problem_text(*b).find("2   1   5\n2.500E+00  600.00 1.400 0.000 81\n"), std::string::npos);
+}
+
+TEST_F(Adsorption, TripleLayerTakesThreePotentialsAndBothCapacitances) {
+    define({"6", "Y", "", "1", "1", "100", "1.4", "0", "0.2", "", "1", "1", "1e-4", "R"});
+    const builder::Problem& p = b->p;
+    EXPECT_EQ(p.ads_class, 3);
+    EXPECT_EQ(p.oplane_option, 'y');
+    EXPECT_FLOAT_EQ(p.surf_c2(1), 0.2f);
+    for (int id : {813, 814, 815}) {
+        EXPECT_NE(entry(1, id), 0) << id;
+        EXPECT_NE(entry(6, id), 0) << id;
+    }
+}
+
+TEST_F(Adsorption, DiffuseLayerAsksNoCapacitanceAndZeroSolidAbortsASurface) {
+    diffuse_layer();
+    EXPECT_EQ(screen().find("capacitance"), std::string::npos);
+    define({"1", "0", "R"});  // a second surface given up
+    EXPECT_EQ(b->p.n_surf, 1);
+    EXPECT_EQ(entry(1, 823), 0);
+    EXPECT_NE(harness::problem_text(*b).find("4   1   7\n8.900E-02  600.00 0.000 0.000 81\n"), std::string::npos);
+}
+
+TEST_F(Adsorption, SecondSitesAndReactionsNeedTheirSurfaceAndSite) {
+    diffuse_layer();
+    // A site on surface 3 (none), site 1 again (defined), site 2 (new); a reaction at a
+    // site of surface 2 (none).
+    define({"2", "3", "", "2", "1", "1", "", "2", "1", "2", "1", "2e-4", "3", "2", "", "R"});
+    const std::string s = screen();
+    EXPECT_NE(s.find("  Surface number 3 does not exist.  You must add this surface before"), std::string::npos);
+    EXPECT_NE(s.find("  Site Type 1 corresponding to component id 811 has already been defined."), std::string::npos);
+    EXPECT_EQ(b->p.n_site_types(1), 2);
+    EXPECT_FLOAT_EQ(b->p.site_conc(1, 2), 2e-4f);
+    define({"2", "1", "", "R"});
+    EXPECT_NE(screen().find("  There are already two types of sites defined on this surface."), std::string::npos);
+}
+
+TEST_F(Adsorption, DeletingTheOnlySiteRemovesTheSurfaceButKeepsTheReactions) {
+    diffuse_layer();
+    builder::Problem& p = b->p;
+    p.entry_count(7) = 1;
+    p.entry_id(7, 1) = 8119500;
+    p.added_index(2, ++p.added_count(2)) = 1;
+    define({"5", "1", "1", "N", "5", "1", "1", "Y", "", "R"});
+    EXPECT_EQ(p.n_surf, 0);
+    EXPECT_EQ(p.ads_model, 0);  // returned with no surface
+    EXPECT_EQ(entry(1, 811), 0);
+    EXPECT_EQ(entry(1, 813), 0);
+    EXPECT_EQ(entry(6, 813), 0);
+    EXPECT_FLOAT_EQ(p.surf_solid(1), 0.0f);
+    EXPECT_EQ(p.entry_count(7), 1);
+    EXPECT_NE(screen().find("  proceed to delete it, the surface will become non-reactive and it will"), std::string::npos);
+}
+
+TEST_F(Adsorption, ANewSurfaceTakesTheLowestFreeNumber) {
+    diffuse_layer();
+    define({"1", "1", "100", "", "1", "1", "1e-5", "1", "2", "100", "", "1", "1", "1e-5", "R"});
+    ASSERT_EQ(b->p.n_surf, 3);
+    // Surface 2 goes with its only site; the next new surface is number 2 again.
+    define({"5", "2", "1", "Y", "", "1", "0.5", "50", "", "1", "1", "1e-5", "R"});
+    EXPECT_EQ(b->p.n_surf, 3);
+    EXPECT_FLOAT_EQ(b->p.surf_solid(2), 0.5f);
+    EXPECT_NE(entry(1, 821), 0);
+    EXPECT_NE(entry(1, 823), 0);
+    EXPECT_NE(screen().find(" Also removed: surface 2; TYPE 1: 823; TYPE 6: 823."), std::string::npos);
+}
+
+TEST_F(Adsorption, CancelRemovesEveryAdsorptionComponentButNotTheReactions) {
+    define({"1", "", "0.5", "1", "1", "R"});  // Kd: site components of types 1 and 3
+    b->p.entry_count(7) = 1;
+    b->p.entry_id(7, 1) = 8119500;
+    define({"C", ""});
+    const builder::Problem& p = b->p;
+    EXPECT_EQ(p.ads_model, 0);
+    EXPECT_EQ(p.ads_class, 0);
+    EXPECT_EQ(p.n_surf, 0);
+    EXPECT_FLOAT_EQ(p.soil_mass, 0.0f);
+    EXPECT_EQ(entry(1, 811), 0);
+    EXPECT_EQ(entry(3, 811), 0);
+    EXPECT_EQ(p.entry_count(7), 1);
+    EXPECT_NE(screen().find(" *** ALL ADSORPTION SETTINGS CANCELED"), std::string::npos);
+}
+
+TEST_F(Adsorption, ReactionsOfOneSiteAndReactantGetConsecutiveIds) {
+    b->p.ads_model = 7;
+    b->run.ads.site_comp = 811;
+    common::Text<20> name;
+    int id = 0, abort = 0;
+    bench->answer({"950"});
+    builder::IDADSO(*b, name, id, 2, abort);
+    EXPECT_EQ(abort, 0);
+    EXPECT_EQ(id, 8119500);
+    EXPECT_EQ(name, "ADSORP`N PRODUCT");
+    EXPECT_EQ(b->run.ads.reactant_id, 950);
+    b->p.entry_count(7) = 1;
+    b->p.entry_id(7, 1) = 8119500;
+    bench->answer({"950"});
+    builder::IDADSO(*b, name, id, 2, abort);
+    EXPECT_EQ(id, 8119501);
+    bench->answer({"0"});
+    builder::IDADSO(*b, name, id, 2, abort);
+    EXPECT_EQ(abort, 1);
+}
+
+// A file of n reactions of site 811, IDs from `first`.
+std::string reactions(int n, int first) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  2 %3d\n", n);
+    std::string s = line;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "R" + std::to_string(i + 1);
+        std::snprintf(line, sizeof line,
+                      "%7d %-12s    0.0000    1.0000   0.000   0.000 0.00 0.00 0.00   0.0000\n"
+                      " 0.00 2   1.000 811   1.000 950\n\n0\n",
+                      first + i, name.c_str());
+        s += line;
+    }
+    return s;
+}
+
+TEST_F(Adsorption, AFileOfSixtyReactionsFillsTheRoomOfThirty) {
+    harness::write_text(folder->path() / "SIXTY.ADS", reactions(60, 8119500));
+    b->p.entry_count(7) = 20;
+    for (int l = 1; l <= 20; ++l) b->p.entry_id(7, l) = 1000000 + l;
+    read_file({"NOSUCH.ADS", "sixty.ads", ""});
+    EXPECT_EQ(added, 30);
+    EXPECT_EQ(b->p.entry_count(7), 50);
+    EXPECT_EQ(b->p.added_count(2), 30);
+    EXPECT_EQ(b->p.entry_id(7, 21), 8119500);
+    EXPECT_EQ(b->p.entry_name(7, 21), "R1");
+    EXPECT_FLOAT_EQ(b->p.entry_value_1(7, 21), 1.0f);
+    EXPECT_EQ(b->p.added_comp(21, 2), 950);
+    const std::string s = screen();
+    EXPECT_NE(s.find(" The specified file does not exist. Specify another or return."), std::string::npos);
+    EXPECT_NE(s.find(" 30 reactions have been added from the file sixty.ads"), std::string::npos);
+    EXPECT_NE(s.find(" 30 reactions of the file were left out: a problem holds 50 added species."), std::string::npos);
+    read_file({"SIXTY.ADS", ""});  // no room left
+    EXPECT_EQ(added, 0);
+    EXPECT_NE(screen().find(" that many already.  Species from auxillary file not added."), std::string::npos);
+}
+
+TEST_F(Adsorption, WhenTheFileHoldsMoreThanTheRoomReactionsOfTheProblemComeFirst) {
+    for (int id : {950, 811, 812, 813}) component(id, 1e-6f);
+    const std::string ads = harness::read_text(std::string(EXAMPLES_DIR) + "/../database/HFODLM.ADS");
+    ASSERT_FALSE(ads.empty());
+    harness::write_text(folder->path() / "HFODLM.ADS", ads);
+    read_file({"HFODLM.ADS", ""});
+    EXPECT_EQ(added, 50);
+    // The weak-site zinc species is the last of the file's 52.
+    for (int id : {8113300, 8113301, 8119500, 8123300, 8123301, 8129500}) EXPECT_NE(entry(7, id), 0) << id;
+    EXPECT_EQ(entry(7, 8128920), 0);
+    EXPECT_LT(entry(7, 8119500), entry(7, 8129500));  // in the order of the file
+    EXPECT_NE(screen().find("  2 reactions of the file were left out"), std::string::npos);
+}
+
+TEST_F(Adsorption, UnreadableAuxiliaryFilesAddNothingOrWhatCameBefore) {
+    struct Case {
+        const char* text;
+        const char* message;
+        int added;
+    };
+    const std::string two = reactions(2, 8119500);
+    const std::string broken = two.substr(0, two.find("8119501")) + "81195x1" + two.substr(two.find("8119501") + 7);
+    const Case cases[] = {
+        {"xx\n", " Error reading the first line of the auxillary file. No reactions were added.", 0},
+        {"  2   0\n", " The number of reactions parameter in this file is zero.", 0},
+        {"  3   5\n", " The species in this file are TYPE 3 not TYPE 2.", 0},
+        {broken.c_str(), " Error reading the auxillary file.  Only the first  1 reactions were added.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        builder::INIT(*b);
+        harness::write_text(folder->path() / "AUX.ADS", c.text);
+        read_file({"AUX.ADS", ""});
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(b->p.entry_count(7), c.added);
+        EXPECT_NE(screen().find(c.message), std::string::npos);
+    }
+}
+
+}  // namespace
