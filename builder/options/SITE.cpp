@@ -46,7 +46,6 @@ void SITE(Builder& b, int s, int t) {
     double conc = 0.0;
     for (;;) {
         const double v = d.number(fio::format(amount, ' ', kSiteTypeName[t - 1], unit));
-        if (v <= 0.0) continue;
         conc = per_gram ? v * p.surf_solid(s) : v;
         if (kSiteDensityRange.holds(conc)) break;
         d.line(kSiteDensityRange.refusal);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <unistd.h>
@@ -125,7 +126,13 @@ void BuilderTest::install_operations() {
 
 void BuilderTest::dialogue(const std::function<void()>& op, std::initializer_list<std::string> answers) {
     bench->answer(answers);
-    op();
+    try {
+        op();
+    } catch (const builder::EndOfInput&) {
+        const std::string& screen = bench->console.output;
+        ADD_FAILURE() << "the answers ran out; the screen ends:\n" << screen.substr(screen.size() - std::min<std::size_t>(screen.size(), 2000));
+        return;
+    }
     std::string more;
     EXPECT_FALSE(bench->console.read_line(more)) << "answer left: " << more;
 }

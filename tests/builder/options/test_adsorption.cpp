@@ -57,12 +57,13 @@ TEST_F(Adsorption, ActivityKdSitesAreAnInfiniteSupplyAfterASoilMass) {
 
 TEST_F(Adsorption, ConstantCapacitanceTakesOnePotentialAndAUsableInnerCapacitance) {
     // A negative solid concentration asked again; capacitances 0, -1 and 10 refused; the
-    // site in moles per gram of the 2.5 g/l of solid.
-    define({"5", "", "1", "-1", "2.5", "600", "0", "-1", "10", "1.4", "", "1", "2", "0.001", "R"});
+    // site (0 refused) in moles per gram of the 2.5 g/l of solid.
+    define({"5", "", "1", "-1", "2.5", "600", "0", "-1", "10", "1.4", "", "1", "2", "0", "0.001", "R"});
     const builder::Problem& p = b->p;
     EXPECT_EQ(p.ads_class, 2);
     EXPECT_FLOAT_EQ(p.surf_c1(1), 1.4f);
     EXPECT_EQ(occurrences(screen(), " The capacitance must be above 0 and at most 9.999 farads/sq. meter."), 3);
+    EXPECT_EQ(occurrences(screen(), " The site density must be above 0 and below 1.0E+99 mol/l."), 1);
     EXPECT_EQ(screen().find("outer layer capacitance"), std::string::npos);
     ASSERT_NE(entry(1, 811), 0);
     EXPECT_FLOAT_EQ(p.entry_value_1(1, entry(1, 811)), 0.0025f);
@@ -173,6 +174,32 @@ TEST_F(Adsorption, ReactionsOfOneSiteAndReactantGetConsecutiveIds) {
     bench->answer({"0"});
     builder::IDADSO(*b, name, id, 2, abort);
     EXPECT_EQ(abort, 1);
+}
+
+TEST_F(Adsorption, AReactionTypedInGetsItsSiteAndPotentialPairs) {
+    component(950, 1e-6f);
+    diffuse_layer();
+    define({"2", "1", "2", "1", "2e-4", "R"});
+    // Weak-site zinc: the reactant zinc (the ID follows), defined with H+ released.
+    define({"3", "1", "2", "Y", "950", "Y", "Hfo_wOZn+", "950", "1", "Y", "330", "-1", "N", "-1.99", "0", "N", "R"});
+    const builder::Problem& p = b->p;
+    const int l = entry(7, 8129500);
+    ASSERT_NE(l, 0) << screen();
+    EXPECT_EQ(p.entry_name(7, l), "Hfo_wOZn+");
+    EXPECT_FLOAT_EQ(p.entry_value_1(7, l), -1.99f);
+    ASSERT_EQ(p.added_pairs(l), 4);
+    // The pairs of the database's record: the site, zinc, H+ released and one charge to
+    // the surface plane (0 + 2 - 1).
+    const int comp[] = {812, 950, 330, 813};
+    const float coef[] = {1.0f, 1.0f, -1.0f, 1.0f};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(p.added_comp(l, i), comp[i - 1]);
+        EXPECT_FLOAT_EQ(p.added_coef(l, i), coef[i - 1]);
+    }
+    EXPECT_EQ(p.added_count(2), 1);
+    EXPECT_EQ(b->run.reactions_added, 1);
+    EXPECT_NE(screen().find("  Any MORE ADSORPTION REAC`NS   for Site Type 2? (Y,N) > "), std::string::npos);
+    EXPECT_NE(harness::read_text(folder->path() / "LAST.DAT").find("8129500 Hfo_wOZn+"), std::string::npos);
 }
 
 // A file of n reactions of site 811, IDs from `first`.
