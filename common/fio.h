@@ -256,6 +256,9 @@ public:
     Reader& operator>>(float& v);
     Reader& operator>>(char& c);
     Reader& operator>>(std::string& s);  // A: takes the field width (A without width: rest of line)
+    // A real kept in double precision here that the programs also hold in single
+    // precision: beyond the single-precision range it is a bad field.
+    Reader& single(double& v);
     template <std::size_t N>
     Reader& operator>>(common::Text<N>& t) {
         std::string_view f = text_field(N);
@@ -326,6 +329,11 @@ std::size_t fixed_text(char* out, std::size_t cap, double a, int places);
 // returns the digit count.
 std::size_t scientific_digits(char* out, std::size_t cap, double a, int nsig, int& e10);
 }  // namespace detail
+
+// How many values that are not finite (NaN or infinite) the writers of this process have
+// edited so far. A run whose results are all numbers writes none; checks (the fuzz
+// driver) compare the count before and after a run.
+std::uint64_t nonfinite_written();
 
 // Field-level conversions, exposed for the text-field rules and tests.
 bool parse_real(std::string_view field, int implied_decimals, int scale, double& value);

@@ -11,6 +11,7 @@
 //     the record.
 //  3. The rare cases (a nonzero scale factor on F, more digits than the fast rounding
 //     carries, values that are not finite) take the general path over decimal text.
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -186,7 +187,10 @@ void justify(char* out, int w, bool negative, std::string_view body) {
     std::memcpy(out + pad, body.data(), body.size());
 }
 
+std::atomic<std::uint64_t> g_nonfinite{0};  // values that are not finite, edited so far
+
 void edit_nonfinite(char* out, int w, double v) {
+    g_nonfinite.fetch_add(1, std::memory_order_relaxed);
     if (std::isnan(v)) return justify(out, w, false, "NaN");
     bool neg = v < 0;
     if (w >= 8 + (neg ? 1 : 0)) return justify(out, w, neg, "Infinity");
@@ -406,5 +410,7 @@ void edit_e(char* out, int w, int d, int k, char letter, double v) {
 }
 
 }  // namespace detail
+
+std::uint64_t nonfinite_written() { return g_nonfinite.load(std::memory_order_relaxed); }
 
 }  // namespace fio

@@ -284,6 +284,13 @@ Reader& Reader::operator>>(double& v) {
     return *this;
 }
 
+Reader& Reader::single(double& v) {
+    double d = 0;
+    if (numeric_field(d, false, std::numeric_limits<float>::max())) v = d;
+    else if (status_ != ReadStatus::ok) v = 0.0;
+    return *this;
+}
+
 Reader& Reader::operator>>(float& v) {
     double d = 0;
     if (numeric_field(d, false, std::numeric_limits<float>::max())) v = static_cast<float>(d);

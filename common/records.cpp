@@ -82,13 +82,16 @@ RecordStatus read_thermo_text(fio::LineSource& src, ThermoRecord& rec, fio::Fiel
     static const fio::Format& f = fio::layout(kThermoRead);
     rec = ThermoRecord();
     fio::Reader r(src, f);
-    r >> rec.id >> rec.name >> rec.dh >> rec.logk >> rec.min_logk >> rec.max_logk >> rec.z >>
-        rec.dha >> rec.dhb >> rec.gfw >> rec.alk >> rec.n;
+    // The fields the model holds in single precision (and the coefficients, of which it
+    // keeps a single-precision copy) must lie within that range.
+    r >> rec.id >> rec.name >> rec.dh >> rec.logk;
+    r.single(rec.min_logk).single(rec.max_logk).single(rec.z).single(rec.dha).single(rec.dhb);
+    r.single(rec.gfw).single(rec.alk) >> rec.n;
     if (r.ok() && (rec.n < 0 || rec.n > kMaxTextPairs)) {
         r.end();
         return RecordStatus::bad_record;
     }
-    for (int k = 0; k < rec.n && r.ok(); ++k) r >> rec.coef[k] >> rec.comp[k];
+    for (int k = 0; k < rec.n && r.ok(); ++k) r.single(rec.coef[k]) >> rec.comp[k];
     return status_of(r, error);
 }
 
@@ -241,7 +244,8 @@ RecordStatus read_component(fio::LineSource& src, ComponentRecord& rec, fio::Fie
     static const fio::Format& f = fio::layout("(I3,1X,A8,F4.1,4X,F5.2,F5.2,8X,F11.5)");
     rec = ComponentRecord();
     fio::Reader r(src, f);
-    r >> rec.id >> rec.name >> rec.charge >> rec.dha >> rec.dhb >> rec.gfw;
+    r >> rec.id >> rec.name;  // the model keeps the numbers in single precision
+    r.single(rec.charge).single(rec.dha).single(rec.dhb).single(rec.gfw);
     return status_of(r, error);
 }
 

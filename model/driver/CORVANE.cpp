@@ -190,7 +190,10 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
     m.io.output = &m.report_file;
     m.output_name = shown_name(files.report);
     DISPLAY(m, 1);  // the start-up screen with the two names; no question
-    return run(m, after_report);
+    const int status = run(m, after_report);
+    if (files.quiet)  // no screen: what was lost goes to the error stream
+        for (const std::string& what : m.lost_outputs) console.write_error("corvane: " + what + "\n");
+    return status;
 }
 
 }  // namespace model

@@ -395,6 +395,10 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
         m.comp_total(j) = total;
         m.comp_log_activity(j) = guess;
         m.comp_activity(j) = std::fabs(guess) < m.tiny ? 1.0 : std::pow(10.0, guess);
+        if (!std::isfinite(m.comp_activity(j))) {  // a guess beyond the largest activity
+            line_error(m, m.io.problem->line_number(), 5);
+            return false;
+        }
         m.comp_refine(j) = (refine == 'N' || refine == 'n') ? 'n' : 'y';
         m.comp_resid(j) = 0.0;
         m.comp_line(j) = m.io.problem->line_number();

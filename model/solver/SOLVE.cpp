@@ -16,6 +16,7 @@
 //   9. freeze the ionic strength after 13 steps in one entry
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/ops.h"
 
@@ -190,13 +191,20 @@ bool finite_component(const Model& m, int j) {
 }
 
 // True when everything the iteration has computed is a number: the component values,
-// the concentrations of the dissolved species and a non-negative ionic strength.
+// the concentrations, activity coefficients and activities of the dissolved species (a
+// logarithm beyond that of the largest number stands for one that is not), and a
+// non-negative ionic strength.
 bool all_finite(const Model& m, int n) {
+    static const double max_log = std::log10(std::numeric_limits<double>::max());
     for (int j = 1; j <= n; ++j)
         if (!finite_component(m, j)) return false;
     const int n_diss = m.n_diss();
-    for (int i = 1; i <= n_diss; ++i)
-        if (!std::isfinite(m.spec_conc(i)) || !std::isfinite(m.spec_log_gamma(i))) return false;
+    for (int i = 1; i <= n_diss; ++i) {
+        const double log_gamma = m.spec_log_gamma(i);
+        if (!std::isfinite(m.spec_conc(i)) || !(log_gamma <= max_log) ||
+            !(m.spec_log_conc(i) + log_gamma <= max_log))
+            return false;
+    }
     return std::isfinite(m.ionic_strength) && m.ionic_strength >= 0.0;
 }
 

@@ -65,6 +65,14 @@ TEST(FormattedWrite, RealFieldsMatchTheCompiler) {
         EXPECT_EQ(fio::format(layout(c.fmt), c.value), c.expected) << c.fmt << " " << c.value;
 }
 
+TEST(FormattedWrite, ValuesThatAreNotFiniteAreCounted) {
+    const std::uint64_t before = fio::nonfinite_written();
+    EXPECT_EQ(fio::format(layout("(F8.3,1X,1PE10.3)"), 1.5, -2.0e-3), "   1.500 -2.000E-03");
+    EXPECT_EQ(fio::nonfinite_written(), before);
+    EXPECT_EQ(fio::format(layout("(F8.3,1X,1PE10.3)"), std::nan(""), -HUGE_VAL), "     NaN  -Infinity");
+    EXPECT_EQ(fio::nonfinite_written(), before + 2);
+}
+
 TEST(FormattedWrite, IntegerFields) {
     EXPECT_EQ(fio::format(layout("(I7)"), 3301400), "3301400");
     EXPECT_EQ(fio::format(layout("(I3)"), 1000), "***");

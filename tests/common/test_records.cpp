@@ -126,6 +126,38 @@ TEST(Unformatted, RoundTripAndDamageIsReported) {
     EXPECT_NE(msg.find("record 1"), std::string::npos) << msg;
 }
 
+TEST(ThermoText, SinglePrecisionFieldsBeyondTheirRangeAreUnreadable) {
+    // Charge, ion sizes, GFW, alkalinity and the coefficients are held in single precision
+    // by the model: a value beyond that range cannot be read, wherever the record stands.
+    // DH and LOGK are held in double precision only.
+    struct Case {
+        const char* text;
+        RecordStatus status;
+        int column;
+    };
+    const Case cases[] = {
+        {"5015001 CALCITE         2.2970    8.4800   0.000   0.000 0.00 0.00 0.001.000E+39\n"
+         " 0.00 2     1.000 150     1.000 140\n", RecordStatus::bad_field, 72},
+        {"5015001 CALCITE         2.2970    8.4800   0.000   0.000 0.00 0.00 0.00 100.0872\n"
+         " 0.00 2     1.000 150   1.0E+39 140\n", RecordStatus::bad_field, 25},
+        {"5015001 CALCITE        1.00E+39   8.4800   0.000   0.000 0.00 0.00 0.00 100.0872\n"
+         " 0.00 2     1.000 150     1.000 140\n", RecordStatus::ok, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fio::LineBuffer b(c.text);
+        ThermoRecord r;
+        fio::FieldError e;
+        EXPECT_EQ(common::read_thermo_text(b, r, &e), c.status);
+        if (c.status == RecordStatus::bad_field) {
+            EXPECT_EQ(e.column, c.column);
+        }
+    }
+    fio::LineBuffer comp("330 H+1      1.0     9.00 0.00         1.00E+39  1.0080\n");
+    common::ComponentRecord h;
+    EXPECT_EQ(common::read_component(comp, h, nullptr), RecordStatus::bad_field);
+}
+
 TEST(OtherRecords, ComponentAlkalinityAnalyticAndErrorText) {
     fio::LineBuffer comp("150 Ca+2     2.0    5.00 0.165           40.08000\n");
     common::ComponentRecord c;

@@ -294,6 +294,8 @@ TEST(Input, InputErrorsStopTheReading) {
         // temperatures at which the water equations give no number
         {3, "400.0 MOLAL  0.000  0.000E+00", 5, " An error has occurred at line   3 of the input file."},
         {3, "-300. MOLAL  0.000  0.000E+00", 5, " An error has occurred at line   3 of the input file."},
+        // a log activity guess beyond the largest activity
+        {6, "    150  1.000E-03  374.22 Y", 5, " An error has occurred at line   6 of the input file."},
         // surfaces: number outside 81 .. 85, too many, missing parameters
         {5, "2   1   5\n1.000E+00  600.00 1.000 0.000 86", 5, " An error has occurred at line   6 of the input file."},
         {5, "2   6   5", 5, " An error has occurred at line   5 of the input file."},

@@ -262,11 +262,13 @@ TEST(Solve, ResultsThatAreNotNumbersDoNotConverge) {
     struct Case {
         double total;
         double is_fixed;
+        double log_gamma;  // of HCO3-
     };
-    for (const Case c : {Case{1.0e306, 0.0}, Case{1.0e-3, -5.994}}) {
+    for (const Case c : {Case{1.0e306, 0.0, 0.0}, Case{1.0e-3, -5.994, 0.0}, Case{1.0e-3, 0.0, 400.0}}) {
         SCOPED_TRACE(c.total);
         auto m = carbonate_at_ph8(c.total, c.total);
         m->ionic_strength = c.is_fixed;  // a negative ionic strength is no result either
+        m->spec_log_gamma(2) = c.log_gamma;  // nor an activity coefficient of 1e400
         fio::StringSink out;
         m->io.output = &out;
         model::SOLVE(*m);
