@@ -201,14 +201,29 @@ void OutputFile::end_record(std::size_t length) {
     if (used_ >= kBlock) flush();
 }
 
-bool OutputFile::flush() {
-    if (fd_ < 0) return false;
-    if (building_) return !failed_;  // the record begun is written with the next block
+void OutputFile::put_block(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return;
+    if (building_) {  // as put_record: before the record begun
+        held_.append(bytes);
+        return;
+    }
+    if (used_ + bytes.size() > kBlock) {
+        flush();
+        if (bytes.size() >= kBlock) {  // a large block goes out without a copy
+            write_out(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(room_at_end(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void OutputFile::write_out(const char* data, std::size_t size) {
     struct stat before {};
-    const bool sized = used_ > 0 && ::fstat(fd_, &before) == 0;
+    const bool sized = size > 0 && ::fstat(fd_, &before) == 0;
     std::size_t done = 0;
-    while (!failed_ && done < used_) {
-        const ssize_t n = ::write(fd_, buf_.data() + done, used_ - done);
+    while (!failed_ && done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -222,6 +237,12 @@ bool OutputFile::flush() {
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+bool OutputFile::flush() {
+    if (fd_ < 0) return false;
+    if (building_) return !failed_;  // the record begun is written with the next block
+    write_out(buf_.data(), used_);
     used_ = 0;
     return !failed_;
 }

@@ -72,6 +72,8 @@ public:
     char* begin_record(std::size_t room) override;
     char* extend_record(std::size_t room) override;
     void end_record(std::size_t length) override;
+    // Bytes that already hold whole records with their terminators, written as they stand.
+    void put_block(std::string_view bytes);
     bool flush();
     bool close();                              // false when any write or the close failed
     bool failed() const { return failed_; }
@@ -82,6 +84,8 @@ private:
     void fail(int err);
     // Room for n more characters after what the buffer holds (and the record begun).
     char* room_at_end(std::size_t n);
+    // Writes bytes at the end of the file; a failure takes back the part that was written.
+    void write_out(const char* data, std::size_t size);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     int fd_ = -1;
