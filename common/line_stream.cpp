@@ -24,9 +24,15 @@ bool LineStream::open(const std::filesystem::path& path) {
     partial_.clear();
     next_line_ = 1;
     failed_ = false;
+    error_ = 0;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     at_end_ = fd_ < 0;
-    return fd_ >= 0;
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    read_more();  // a file that cannot be read at all is refused here
+    return !failed_;
 }
 
 void LineStream::assign(std::string_view text) {
@@ -35,6 +41,7 @@ void LineStream::assign(std::string_view text) {
     partial_.clear();
     next_line_ = 1;
     failed_ = false;
+    error_ = 0;
     at_end_ = true;
     Block b;
     b.first = next_line_;
@@ -63,7 +70,10 @@ bool LineStream::read_more() {
         chunk_.resize(chunk_size_);
         const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed_ = true;
+        if (n < 0) {
+            failed_ = true;
+            error_ = errno;
+        }
         Block b;
         b.first = next_line_;
         if (n <= 0) {  // the end of the file: what is left is the last line

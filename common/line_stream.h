@@ -23,7 +23,8 @@ public:
     LineStream(const LineStream&) = delete;
     LineStream& operator=(const LineStream&) = delete;
 
-    // Opens the file and starts again at its first line; false when it cannot be opened.
+    // Opens the file and starts again at its first line; false (errno in error()) when it
+    // cannot be opened or its first piece cannot be read.
     bool open(const std::filesystem::path& path);
     // The lines of a text held in memory instead of a file.
     void assign(std::string_view text);
@@ -36,6 +37,7 @@ public:
     void release_before(long n);
     // A read of the file failed (the lines before the failure are kept).
     bool failed() const { return failed_; }
+    int error() const { return error_; }  // errno of the failure, 0 when none
 
 private:
     // Whole lines of one piece of the file, the lines first .. first + count - 1.
@@ -53,6 +55,7 @@ private:
     int fd_ = -1;
     bool at_end_ = true;      // nothing more to read
     bool failed_ = false;
+    int error_ = 0;
     long next_line_ = 1;      // number of the first line not yet in a block
     std::string partial_;     // the start of a line whose end has not been read yet
     std::deque<Block> blocks_;

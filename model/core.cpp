@@ -76,6 +76,15 @@ void raise_error(Model& m, int error_no) {
     if (m.hooks.error) m.hooks.error(m);
 }
 
+bool open_import(Model& m, const std::filesystem::path* path) {
+    if (m.hooks.open_import) return m.hooks.open_import(m, path);
+    m.files.import.close();
+    m.io.import = nullptr;
+    if (!path || !m.files.import.open(*path, common::OutputFile::Mode::append, "\r\n", true)) return false;
+    m.io.import = &m.files.import;
+    return true;
+}
+
 void stamp_report(Model& m) {
     m.unit_output = 6;
     if (!m.io.clock) return;

@@ -193,20 +193,22 @@ struct TextFields {
     common::Text<75> title;             // first title line of the problem
 };
 
-// Open files and devices of the run. Database files are read into memory (and the text
-// ones parsed) once at start-up, and rewound by position; the report and the import file
-// are record sinks ended by CR LF.
+// Devices of the run and what it reads and writes. Database files are read into memory
+// (and the text ones parsed) once at start-up, and rewound by position; the report, the
+// import file and the result table are record sinks (the report's and the import file's
+// records ended by CR LF). A copy serves a second model state of the same run, once its
+// sinks are pointed elsewhere.
 struct Io {
     std::filesystem::path dir;          // working directory of the run (problem, import file)
     std::filesystem::path db_dir;       // folder the database files are read from
     std::string db_note;                // PART 1 line naming that folder; empty in the dialogue run
     std::vector<std::filesystem::path> run_paths;  // files named on the command line
-    common::OutputFile table_file;      // result table, when asked for
     common::Console* console = nullptr; // screen and keyboard
     common::Clock* clock = nullptr;     // system clock
     fio::RecordSink* screen = nullptr;  // screen records (unit 8)
     fio::RecordSink* output = nullptr;  // output report (unit 6)
     fio::RecordSink* import = nullptr;  // spreadsheet import file (unit 11), when open
+    fio::RecordSink* table = nullptr;   // result table, when asked for
     fio::LineSource* problem = nullptr; // problem file (unit 1)
     common::UnformattedFile thermo;     // THERMO.UNF
     common::UnformattedFile type6;      // TYPE6.UNF
@@ -215,17 +217,25 @@ struct Io {
     common::RecordFile<common::ThermoRecord> complig{common::read_thermo_text};  // COMPLIG.DBS
     common::RecordFile<common::AnalyticRecord> analyt{common::read_analytic};    // ANALYT.DBS
     fio::LineBuffer errors;             // ERROR.DBS
-    common::OutputFile import_file;     // the import file itself, opened by problem input
     bool pause_on_error = true;         // hold the error screen for a person watching
+};
+
+// The output files that problem input and the result table open.
+struct Files {
+    common::OutputFile import;          // the spreadsheet import file, opened by problem input
+    common::OutputFile table;           // the result table
 };
 
 struct Model;
 
 // Operations reached from lower layers through the model (installed by the driver, or by
-// a test): the screen status and the error operation.
+// a test): the screen status, the error operation and the opening of the import file.
 struct Hooks {
     void (*display)(Model&, int mode) = nullptr;  // DISPLAY
     void (*error)(Model&) = nullptr;              // ERROR
+    // The import file a problem names (nullptr: a name that is refused); false when it
+    // cannot be opened. None installed: the file itself is opened for appending.
+    bool (*open_import)(Model&, const std::filesystem::path*) = nullptr;
 };
 
 struct Model : RunControl,
@@ -248,6 +258,7 @@ struct Model : RunControl,
     double tiny = 0.0;            // smallest magnitude treated as nonzero (double)
     float tiny_r4 = 0.0f;         // smallest magnitude treated as nonzero (single)
     Io io;
+    Files files;
     Hooks hooks;
 
     // The record sink of a unit number (6 report, 8 screen, 11 import file).
@@ -268,6 +279,9 @@ int species_slots_used(const Model& m);
 void show(Model& m, int mode);
 // Sets error_no and reports the error through the installed error operation.
 void raise_error(Model& m, int error_no);
+// Closes the import file in use and opens the one at `path` (nullptr: none, the name was
+// refused) for appending, through the installed hook; false when there is none now.
+bool open_import(Model& m, const std::filesystem::path* path);
 
 // Time-stamp line of the report; refreshes date_id and time_id (nothing without a clock).
 void stamp_report(Model& m);

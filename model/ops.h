@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "common/text.h"
@@ -14,6 +15,16 @@ namespace model {
 // Reads one problem (echo, assembly, type changes); returns the swept component ID and
 // the sweep variable ("ACTIVITY  ", "TOTAL CONC" or blanks).
 void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind);
+// Where the import file that a problem names goes: the file of that name (letter case
+// aside) in the working directory; nothing for a name that is refused (not a plain file
+// name, or one of the run's own files).
+std::optional<std::filesystem::path> import_path(const Model& m, std::string_view name);
+// Where the next problem of a problem file ends, found without reading it: its lines are
+// passed over as INPUT takes them when it reads the problem without an error. `unsure`
+// when a field that decides which lines follow cannot be read or the file ends inside
+// the problem (INPUT then stops with an error).
+enum class Extent { problem, end_of_file, unsure };
+Extent problem_extent(fio::LineSource& src);
 void EXROW(Model& m, int a, int b);       // exchanges everything about species a and b
 void EXCOL(Model& m, int j1, int j2);     // exchanges components j1 and j2
 void PREP(Model& m);                      // temperature, units, water, charge balance

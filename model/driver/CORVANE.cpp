@@ -17,11 +17,14 @@
 #include "common/precision.h"
 #include "model/driver/dialog.h"
 #include "model/driver/driver.h"
+#include "model/driver/side_by_side.h"
 #include "model/ops.h"
 
 namespace model {
 
 namespace {
+
+constexpr int kInterruptedStatus = 130;  // as a shell shows a program ended by Ctrl-C
 
 enum class DbForm { unformatted, text };
 
@@ -120,16 +123,29 @@ bool start(Model& m, common::Console& console, common::Clock& clock, fio::Record
 
 // Step 4: the run sequence, then the files closed; the exit status. A run ended by an
 // error keeps its error screen, so an output lost at the close is named below it; the
-// terminal's colours are reset before the program ends.
-int run(Model& m, const std::function<void(const Model&)>& after_report) {
+// terminal's colours are reset before the program ends. A run stopped by an interrupt
+// says so on the error output of `console`, after its files are closed complete.
+int run(Model& m, common::Console& console, const std::function<void(const Model&)>& after_report) {
     m.after_report = after_report;
     MAIND(m);
     const bool shown = m.outputs_closed;  // the end-of-run screen has closed them
     const bool saved = ENDRUN(m);
     if (!saved && !shown) show_lost_outputs(m, 23);
-    if (m.error_count > 0 || !saved) {
+    if (m.error_count > 0 || !saved || m.interrupted) {
         screen_colour(m, "[0m");
         if (m.io.console) m.io.console->write(common::cursor_at(24, 1));
+    }
+    if (m.problem_file.failed()) {
+        console.write_error("corvane: the problem file could not be read to its end: " +
+                            common::failure_text(m.problem_file.error()) + "\n");
+        return 1;
+    }
+    if (m.interrupted) {
+        console.write_error(m.problem_no == 0
+                                ? std::string("corvane: interrupted before the first problem was written\n")
+                                : "corvane: interrupted; the report is complete up to problem " +
+                                      std::to_string(m.problem_no) + "\n");
+        return kInterruptedStatus;
     }
     const bool computed = !(m.stop_flag == 'y' && no_problem_read(m));
     return (m.error_count == 0 && saved && computed) ? 0 : 1;
@@ -146,9 +162,10 @@ int CORVANE(const std::filesystem::path& dir, common::Console& console, common::
     Model& m = *owner;
     common::ScreenSink screen(console);
     if (!start(m, console, clock, screen, dir)) return 1;
+    m.threads = default_threads();
     DISPLAY(m, 1);
     if (m.stop_flag == 'Y') return m.run_refused ? 1 : 0;
-    return run(m, after_report);
+    return run(m, console, after_report);
 }
 
 int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,
@@ -163,20 +180,20 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
         m.io.console = &silent;
         m.io.screen = &no_screen;
         m.io.pause_on_error = false;
+        m.screen_shown = false;
     }
+    m.threads = files.threads > 0 ? files.threads : default_threads();
     const std::filesystem::path folder = files.report.parent_path();  // the import file goes there too
     m.io.dir = folder.empty() ? std::filesystem::path(".") : folder;
     m.io.db_note = files.db_note;
     m.io.run_paths = {files.problem, files.report};
     if (!files.table.empty()) m.io.run_paths.push_back(files.table);
 
-    std::string content;
-    if (!common::load_file(files.problem, content)) {
+    if (!m.problem_file.open(files.problem)) {
         console.write_error("corvane: cannot read the problem file " + files.problem.string() + "\n");
         return 2;
     }
-    m.problem_file.assign(std::move(content));
-    m.io.problem = &m.problem_file;
+    m.io.problem = &m.problem_lines;
     m.problem_name = shown_name(files.problem);
     if (!files.table.empty() && !table_open(m, files.table)) {
         console.write_error("corvane: cannot write the table " + files.table.string() + "\n");
@@ -190,7 +207,7 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
     m.io.output = &m.report_file;
     m.output_name = shown_name(files.report);
     DISPLAY(m, 1);  // the start-up screen with the two names; no question
-    const int status = run(m, after_report);
+    const int status = run(m, console, after_report);
     if (files.quiet)  // no screen: what was lost goes to the error stream
         for (const std::string& what : m.lost_outputs) console.write_error("corvane: " + what + "\n");
     return status;

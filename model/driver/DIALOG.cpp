@@ -69,14 +69,16 @@ bool same_name(std::string_view a, std::string_view b) {
     return common::upper(trim(a)) == common::upper(trim(b));
 }
 
-// The problem file read into memory; false (errno in `error`) when it cannot be read.
+// The problem file opened for reading; false (errno in `error`) when it cannot be read.
 bool open_problem(Model& m, std::string_view name, int& error) {
     const auto path = common::find_file(m.io.dir, name);
-    std::string content;
     error = ENOENT;
-    if (!path || !common::load_file(*path, content, &error)) return false;
-    m.problem_file.assign(std::move(content));
-    m.io.problem = &m.problem_file;
+    if (!path) return false;
+    if (!m.problem_file.open(*path)) {
+        error = m.problem_file.error();
+        return false;
+    }
+    m.io.problem = &m.problem_lines;
     m.problem_name.assign(name);
     return true;
 }

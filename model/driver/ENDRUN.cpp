@@ -23,10 +23,10 @@ bool ENDRUN(Model& m) {
     m.outputs_closed = true;
     if (!m.report_file.close())
         lost(m, "The report " + std::string(m.output_name.trimmed()) + " is incomplete", m.report_file.error());
-    if (!m.io.import_file.close())
+    if (!m.files.import.close())
         lost(m, "The import file " + std::string(m.import_file.trimmed()) + " lacks rows of this run",
-             m.io.import_file.error());
-    if (!table_close(m)) lost(m, "The result table is incomplete", m.io.table_file.error());
+             m.files.import.error());
+    if (!table_close(m)) lost(m, "The result table is incomplete", m.files.table.error());
     return m.outputs_saved;
 }
 

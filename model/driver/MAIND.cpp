@@ -1,13 +1,18 @@
-// The run sequence: one loop turn per problem or sweep.
-//   1. errors 1 to 7 end the run; a higher error abandons the problem and its series;
-//   2. a new problem: reset, problem input (the end of the file ends the run); a series:
-//      the next sweep (the end of the series starts a new problem);
-//   3. first sweep: preparation and the initial guesses; activity coefficients once when
+// The run sequence: one problem after another, each with the sweeps of its series.
+//   1. a new problem: reset, problem input (the end of the file, or an error in it, ends
+//      the run);
+//   2. first sweep: preparation and the initial guesses; activity coefficients once when
 //      the ionic strength is fixed;
-//   4. solver passes framed by the phase rule until it reports "finished    ", each pass
+//   3. solver passes framed by the phase rule until it reports "finished    ", each pass
 //      starting from the constants before activity correction;
-//   5. the report of the converged problem and its saturation indices, and its rows of
-//      the result table (a problem that failed has an error row instead).
+//   4. the report of the converged problem or sweep and its saturation indices, and its
+//      rows of the result table; a series goes on with its next sweep;
+//   5. an error abandons the problem and its series (with an error row in the table);
+//      errors 1 to 7 end the run.
+// The run stops early, between two problems, when it is interrupted. With several
+// threads the problems are solved side by side and written in the same order.
+#include "common/interrupt.h"
+#include "model/driver/side_by_side.h"
 #include "model/ops.h"
 
 namespace model {
@@ -16,7 +21,7 @@ namespace {
 
 constexpr int kLastRunError = 7;  // errors up to this end the run
 
-// Step 4; false after an error.
+// Step 3; false after an error.
 bool solver_passes(Model& m) {
     do {
         if (m.is_flag == 0) {
@@ -36,44 +41,34 @@ bool solver_passes(Model& m) {
     return true;
 }
 
+// Step 5: the error row; true when the run goes on.
+bool abandon(Model& m) {
+    table_error(m);
+    return m.error_no > kLastRunError;
+}
+
 }  // namespace
 
-void MAIND(Model& m) {
-    m.new_problem = 'y';
-    m.stop_flag = 'n';
-    m.problem_no = 0;
-    m.error_no = 0;
+bool run_problem(Model& m) {
+    m.final_flag = 'n';
+    m.sweep_no = 1;
+    m.problem_no += 1;
+    m.pass_count = 0;
+    INIT(m);
+    INPUT(m, m.swept_id, m.swept_kind);
+    if (m.error_no != 0) {
+        table_error(m);
+        return false;
+    }
+    if (m.stop_flag == 'y') return false;
     for (;;) {
-        if (m.error_no != 0) table_error(m);
-        if (m.error_no >= 1 && m.error_no <= kLastRunError) return;
-        if (m.error_no > kLastRunError) m.new_problem = 'y';
-        m.final_flag = 'n';
-        if (m.new_problem == 'y') {
-            m.sweep_no = 1;
-            m.problem_no += 1;
-            m.pass_count = 0;
-            INIT(m);
-            INPUT(m, m.swept_id, m.swept_kind);
-            if (m.error_no != 0) {
-                table_error(m);
-                return;
-            }
-            if (m.stop_flag == 'y') return;
-        } else {
-            NXTPRB(m, m.swept_id, m.swept_kind);
-            if (m.stop_flag == 'y') {
-                m.new_problem = 'y';
-                m.stop_flag = 'n';
-                continue;
-            }
-        }
         if (m.sweep_no == 1) {
             PREP(m);
             if (m.error_no == 0) GUESS(m);
-            if (m.error_no != 0) continue;
+            if (m.error_no != 0) return abandon(m);
             if (m.is_flag != 0) ACTVTY(m);
         }
-        if (!solver_passes(m)) continue;
+        if (!solver_passes(m)) return abandon(m);
         m.final_flag = 'y';
         OUTCOMP(m);
         OUTSPEC(m, m.final_flag);
@@ -81,7 +76,31 @@ void MAIND(Model& m) {
         IAP(m, "both ");
         table_flush(m);
         if (m.after_report) m.after_report(m);
-        if (m.sweep_kind > 0) m.new_problem = 'n';
+        if (m.sweep_kind <= 0) return true;
+        m.final_flag = 'n';
+        NXTPRB(m, m.swept_id, m.swept_kind);
+        if (m.stop_flag == 'y') {  // the series is complete
+            m.stop_flag = 'n';
+            return true;
+        }
+    }
+}
+
+void MAIND(Model& m) {
+    m.stop_flag = 'n';
+    m.problem_no = 0;
+    m.error_no = 0;
+    m.interrupted = false;
+    // An observer sees each problem as it is solved, so it gets them one after another.
+    if (m.threads > 1 && !m.after_report) {
+        run_side_by_side(m);
+        return;
+    }
+    while (run_problem(m)) {
+        if (common::interrupt_requested()) {
+            m.interrupted = true;
+            return;
+        }
     }
 }
 

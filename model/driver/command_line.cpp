@@ -26,9 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kUsageError = 2;
+constexpr int kMaxThreads = 1024;  // more threads than any machine has cores
 constexpr std::string_view kVersion = "corvane 3.11\n";
 constexpr std::string_view kUsage =
-    "Usage: corvane PROBLEM [REPORT] [--db DIR] [--table FILE] [--quiet]\n"
+    "Usage: corvane PROBLEM [REPORT] [--db DIR] [--table FILE] [--threads N] [--quiet]\n"
     "       corvane --help | --version\n";
 constexpr std::string_view kHelp =
     "Runs the equilibrium model on every problem of the problem file PROBLEM and writes the\n"
@@ -39,19 +40,22 @@ constexpr std::string_view kHelp =
     "  --db DIR      database folder, used when the working directory does not hold all\n"
     "                seven database files (default then: the installed database)\n"
     "  --table FILE  also write the results as a tab-separated table (one row per value)\n"
+    "  --threads N   solve N problems side by side (default: one per core); the output\n"
+    "                is the same for every N\n"
     "  --quiet       show no status screen\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
     "Exit status: 0 for a run without errors, 1 when an error was reported, 2 for a\n"
-    "usage error (nothing is written then).\n";
+    "usage error (nothing is written then), 130 when interrupted (Ctrl-C: the report\n"
+    "holds every problem before the interrupt, complete).\n";
 
 constexpr const char* kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
                                           "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
 
 struct Options {
     std::vector<std::string> files;  // PROBLEM and REPORT as given
-    std::string db, table;           // option values as given
+    std::string db, table, threads;  // option values as given
     bool quiet = false;
 };
 
@@ -78,6 +82,13 @@ bool option_value(const std::vector<std::string>& args, std::size_t& i, std::str
         return !value.empty();
     }
     return true;
+}
+
+// The value of --threads: a whole number of threads from 1 to kMaxThreads.
+bool thread_count(const std::string& text, int& n) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    n = std::stoi(text);
+    return n >= 1 && n <= kMaxThreads;
 }
 
 bool has_database(const fs::path& dir) {
@@ -135,7 +146,8 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
         } else {
             bool matched = false;
             for (auto [name, value] : {std::pair<std::string_view, std::string*>{"--db", &o.db},
-                                       std::pair<std::string_view, std::string*>{"--table", &o.table}}) {
+                                       std::pair<std::string_view, std::string*>{"--table", &o.table},
+                                       std::pair<std::string_view, std::string*>{"--threads", &o.threads}}) {
                 if (!option_value(args, i, name, *value, matched))
                     return usage_error(console, "option " + std::string(name) + " needs a value");
                 if (matched) break;
@@ -150,6 +162,9 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
     auto at_cwd = [&](const std::string& name) { return (cwd / fs::path(name)).lexically_normal(); };
     RunFiles run;
     run.quiet = o.quiet;
+    if (!o.threads.empty() && !thread_count(o.threads, run.threads))
+        return usage_error(console, "--threads needs a whole number from 1 to " + std::to_string(kMaxThreads) +
+                                        ": " + o.threads);
     run.problem = at_cwd(o.files[0]);
     std::error_code ec;
     if (!fs::is_regular_file(run.problem, ec)) return usage_error(console, "no problem file " + o.files[0]);

@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "common/interrupt.h"
 #include "model/driver/driver.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::filesystem::path installed_database() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    common::catch_interrupt();
     common::StdConsole console;
     common::SystemClock clock;
     std::error_code ec;

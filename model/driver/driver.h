@@ -15,7 +15,9 @@ namespace model {
 // without an error (or the user chose X at the first prompt), non-zero when an error was
 // reported or a database file is missing or damaged.
 // `after_report`, when given, sees the model state of every converged problem (or sweep)
-// right after its report is written.
+// right after its report is written; the problems are then solved one after another.
+// Otherwise they are solved side by side, one per core of the machine, with the same
+// report, import file, result table and screen.
 struct Model;
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report = {});
@@ -28,6 +30,7 @@ struct RunFiles {
     std::filesystem::path report;   // report, created or replaced; the import file a problem names goes beside it
     std::filesystem::path table;    // result table, created or replaced; empty for none
     bool quiet = false;             // no status screen
+    int threads = 0;                // problems solved side by side; 0: one per core of the machine
 };
 // Runs the program on the named files; the exit status as above.
 int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,

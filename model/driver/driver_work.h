@@ -7,6 +7,7 @@
 
 #include "common/files.h"
 #include "common/fio.h"
+#include "common/line_stream.h"
 #include "model/capacities.h"
 #include "model/tables.h"
 #include "common/text.h"
@@ -15,7 +16,6 @@ namespace model {
 
 struct DriverWork {
     // Run sequence, kept from one loop turn to the next.
-    char new_problem = 'y';                // 'y' the next turn reads a problem; 'n' next sweep
     char final_flag = 'n';                 // 'y' while the converged report is written
     int pass_count = 0;                    // solver passes made for the current problem
     common::Text<12> phase_status;         // result of the phase-rule check after a pass
@@ -24,11 +24,15 @@ struct DriverWork {
     common::Text<10> swept_kind;           // "ACTIVITY  ", "TOTAL CONC" or blanks
     // Observer of each converged problem after its report (tests, embedding); may be empty.
     std::function<void(const struct Model&)> after_report;
+    int threads = 1;                       // problems solved side by side (1: one after another)
+    bool screen_shown = true;              // the status screen is shown (not a quiet run)
+    bool interrupted = false;              // the run stopped at an interrupt (Ctrl-C)
 
     // Files named in the start-up dialogue.
     common::Text<12> problem_name;         // problem file as the user named it
     common::Text<12> output_name;          // report file as the user named it
-    fio::LineBuffer problem_file;          // the problem file, read at start-up
+    common::LineStream problem_file;       // the problem file, read as the run goes
+    common::StreamCursor problem_lines{problem_file};  // where problem input reads it
     common::OutputFile report_file;        // the report, records ended by CR LF
     bool run_refused = false;              // the dialogue ended without a run that could start
 

@@ -16,6 +16,7 @@
 // options. Reading stops at the first error.
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,33 @@ const fio::Format& dash_line() {
 const fio::Format& bang_line() {
     static const fio::Format& f = fio::layout(
         "(/' !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!','!!!!!!!!!!!!!!!!!!!!!!!!!!!!')");
+    return f;
+}
+
+// The records whose fields decide which lines follow (read by INPUT and by the extent of
+// a problem alike).
+const fio::Format& options_in() {
+    static const fio::Format& f = fio::layout("(13(I1,1X))");
+    return f;
+}
+
+const fio::Format& sweep_header_in() {
+    static const fio::Format& f = fio::layout("(A10,1X,I3,1X,I2)");
+    return f;
+}
+
+const fio::Format& adsorption_in() {
+    static const fio::Format& f = fio::layout("(I1,3X,I1,3X,I1)");
+    return f;
+}
+
+const fio::Format& component_in() {
+    static const fio::Format& f = fio::layout("(I7,1X,E10.3,1X,F7.2,1X,A1)");
+    return f;
+}
+
+const fio::Format& block_header_in() {
+    static const fio::Format& f = fio::layout("(I3,1X,I3)");
     return f;
 }
 
@@ -145,7 +173,6 @@ void echo_options(Model& m) {
 // Step 3.
 bool read_conditions(Model& m) {
     static const fio::Format& conditions = fio::layout("(F5.2,1X,A5,1X,F6.3,1X,F7.4)");
-    static const fio::Format& options = fio::layout("(13(I1,1X))");
     {
         fio::Reader r(*m.io.problem, conditions);
         r >> m.temp_c >> m.conc_units >> m.is_fixed;  // the soil mass is the builder's
@@ -154,7 +181,7 @@ bool read_conditions(Model& m) {
     const int conditions_line = m.io.problem->line_number();
     m.temp_k = m.temp_c + 273.16;
     m.conc_units_copy = m.conc_units;
-    fio::Reader r(*m.io.problem, options);
+    fio::Reader r(*m.io.problem, options_in());
     r >> m.carb_flag >> m.debug_select >> m.imbal_flag >> m.solids_flag >> m.max_iter_code >>
         m.flag6 >> m.is_flag >> m.flag8 >> m.gamma_method >> m.output_level >> m.sweep_kind >>
         m.select_count >> m.select_kind;
@@ -176,7 +203,6 @@ bool read_conditions(Model& m) {
 
 // Step 4, series: header, then the increment or the listed values 2 .. N.
 bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
-    static const fio::Format& header = fio::layout("(A10,1X,I3,1X,I2)");
     static const fio::Format& step_activity = fio::layout("(F6.2)");
     static const fio::Format& step_total = fio::layout("(E10.3)");
     static const fio::Format& list_activity = fio::layout("(6(1X,F6.2))");
@@ -189,7 +215,7 @@ bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     common::Text<10> kind;
     int id = 0, count = 0;
     {
-        fio::Reader r(*m.io.problem, header);
+        fio::Reader r(*m.io.problem, sweep_header_in());
         r >> kind >> id >> count;
         if (!read_done(m, r)) return false;
     }
@@ -248,23 +274,16 @@ bool read_selection(Model& m) {
     for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
     if (!read_done(m, r)) return false;
     static const fio::Format& unopened = fio::layout("(/,' The import file ',A,' cannot be opened: ',A,'.')");
-    // The name must be a plain file name of the working directory, and not one of the
-    // run's own files. The file is locked for the run, and a symbolic link is not followed.
-    const auto path = common::file_path(m.io.dir, m.import_file.view());
-    m.io.import_file.close();
-    m.io.import = nullptr;
+    // The file is locked for the run, and a symbolic link is not followed.
+    const auto path = import_path(m, m.import_file.view());
     const int line = m.io.problem->line_number();
-    if (!path || names_a_run_file(m, m.import_file.view()) || is_a_named_file(m, *path)) {
+    if (!open_import(m, path ? &*path : nullptr)) {
+        if (path)
+            fio::write(m.unit(m.unit_output), unopened, m.import_file.trimmed(),
+                       common::failure_text(m.files.import.error()));
         line_error(m, line, 5);
         return false;
     }
-    if (!m.io.import_file.open(*path, common::OutputFile::Mode::append, "\r\n", true)) {
-        fio::write(m.unit(m.unit_output), unopened, m.import_file.trimmed(),
-                   common::failure_text(m.io.import_file.error()));
-        line_error(m, line, 5);
-        return false;
-    }
-    m.io.import = &m.io.import_file;
     return true;
 }
 
@@ -300,7 +319,6 @@ bool read_surface(Model& m) {
 }
 
 bool read_adsorption(Model& m) {
-    static const fio::Format& header = fio::layout("(I1,3X,I1,3X,I1)");
     static const fio::Format& model_name = fio::layout("('  Adsorption model: ',A20)");
     static const fio::Format& surfaces = fio::layout("('  Number of adsorbing surfaces: ',I1)");
     static const char* const kNames[] = {"Activity Kd",         "Activity Langmuir", "Activity Freundlich",
@@ -308,7 +326,7 @@ bool read_adsorption(Model& m) {
                                          "Triple Layer",        "Diffuse Layer"};
     int name_index = 0;
     {
-        fio::Reader r(*m.io.problem, header);
+        fio::Reader r(*m.io.problem, adsorption_in());
         r >> m.ads_class >> m.n_surf >> name_index;
         if (!read_done(m, r)) return false;
     }
@@ -365,7 +383,6 @@ bool swept_total_given(Model& m, const common::Text<10>& swept_kind) {
 
 // Step 5: component lines up to the terminator; lines beyond the table are counted only.
 bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind) {
-    static const fio::Format& in = fio::layout("(I7,1X,E10.3,1X,F7.2,1X,A1)");
     static const fio::Format& out = fio::layout("(' ',I7,1X,1PE10.3,1X,0PF7.2,1X,A1)");
     m.n_comp = 0;
     m.comp_lines = 0;
@@ -374,7 +391,7 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
         int id = 0;
         double total = 0.0, guess = 0.0;
         char refine = ' ';
-        fio::Reader r(*m.io.problem, in);
+        fio::Reader r(*m.io.problem, component_in());
         r >> id >> total >> guess >> refine;
         if (!read_done(m, r)) return false;
         if (id == 0) {
@@ -461,6 +478,13 @@ void fix_water(Model& m) {
 
 }  // namespace
 
+std::optional<std::filesystem::path> import_path(const Model& m, std::string_view name) {
+    // A plain file name of the working directory, and not one of the run's own files.
+    const auto path = common::file_path(m.io.dir, name);
+    if (!path || names_a_run_file(m, name) || is_a_named_file(m, *path)) return std::nullopt;
+    return path;
+}
+
 bool read_done(Model& m, fio::Reader& r) {
     static const fio::Format& where = fio::layout(
         "(' An error has occurred at line ',I5,' column ',I3,' of the input file.')");
@@ -487,9 +511,8 @@ void line_error(Model& m, int line, int error_no) {
 }
 
 bool read_block_header(Model& m, int& type, int& count) {
-    static const fio::Format& in = fio::layout("(I3,1X,I3)");
     static const fio::Format& out = fio::layout("(' ',I3,1X,I3)");
-    fio::Reader r(*m.io.problem, in);
+    fio::Reader r(*m.io.problem, block_header_in());
     r >> type >> count;
     if (!read_done(m, r)) return false;
     fio::write(m.unit(m.unit_output), out, type, count);
@@ -527,6 +550,65 @@ void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     sweep_summary(m, swept_id, swept_kind);
     OUTGUESS(m);
     if (m.output_level == 0) OUTALL(m);
+}
+
+
+namespace {
+
+constexpr int kValuesPerLine = 6;   // listed sweep values on one line
+constexpr int kDefinitionLines = 4; // lines of one added species
+
+bool skip_lines(fio::LineSource& src, int n) {
+    std::string_view line;
+    for (int k = 0; k < n; ++k)
+        if (!src.next_line(line)) return false;
+    return true;
+}
+
+// The type-change or added-species section: blocks of `lines_per_entry` lines per entry,
+// up to a header of type 0.
+bool skip_blocks(fio::LineSource& src, int lines_per_entry) {
+    for (;;) {
+        int type = 0, count = 0;
+        if (fio::read(src, block_header_in(), type, count) != fio::ReadStatus::ok) return false;
+        if (type == 0) return true;
+        if (type < 0 || type > 6 || count < 0 || !skip_lines(src, count * lines_per_entry)) return false;
+    }
+}
+
+}  // namespace
+
+Extent problem_extent(fio::LineSource& src) {
+    std::string_view line;
+    if (!src.next_line(line)) return Extent::end_of_file;
+    if (!skip_lines(src, 2)) return Extent::unsure;  // second title, conditions
+    int digit[13] = {};
+    {
+        fio::Reader r(src, options_in());
+        for (int& d : digit) r >> d;
+        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
+    }
+    const int sweep_kind = digit[10], select_count = digit[11];
+    if (sweep_kind == 1 || sweep_kind == 2) {
+        common::Text<10> kind;
+        int id = 0, count = 0;
+        if (fio::read(src, sweep_header_in(), kind, id, count) != fio::ReadStatus::ok) return Extent::unsure;
+        const int values = sweep_kind == 1 ? 1 : count >= 2 ? (count - 1 + kValuesPerLine - 1) / kValuesPerLine : 0;
+        if (!skip_lines(src, values)) return Extent::unsure;
+    }
+    if (select_count > 0 && !skip_lines(src, 1)) return Extent::unsure;
+    int ads_class = 0, n_surf = 0, name_index = 0;
+    if (fio::read(src, adsorption_in(), ads_class, n_surf, name_index) != fio::ReadStatus::ok) return Extent::unsure;
+    if (ads_class > 0 && (n_surf < 0 || n_surf > MAXSURF || !skip_lines(src, n_surf))) return Extent::unsure;
+    for (;;) {
+        int id = 0;
+        double total = 0.0, guess = 0.0;
+        char refine = ' ';
+        if (fio::read(src, component_in(), id, total, guess, refine) != fio::ReadStatus::ok) return Extent::unsure;
+        if (id == 0) break;
+    }
+    if (!skip_blocks(src, 1) || !skip_blocks(src, kDefinitionLines)) return Extent::unsure;
+    return Extent::problem;
 }
 
 }  // namespace model

@@ -46,9 +46,13 @@ void IMPORTROW(Model& m) {
     w << m.date_id << m.time_id;
     if (j_h > 0) w << 330 << -m.comp_log_activity(j_h);
     if (j_e > 0) w << 1 << -m.comp_log_activity(j_e);
+    const int values = option == 3 ? 1 : 3;
     for (int k = 1; k <= n; ++k) {
-        w << m.import_slot_id(k + 2) << m.import_value(k + 2, 1);
-        if (option != 3) w << m.import_value(k + 2, 2) << m.import_value(k + 2, 3);
+        w << m.import_slot_id(k + 2);
+        for (int q = 1; q <= values; ++q) {
+            w << m.import_value(k + 2, q);
+            if (m.import_unknown(k + 2, q)) m.import_unknown_used = true;
+        }
     }
     w.end();
 }

@@ -72,8 +72,10 @@ void capture_component(Model& m, int id, const double amount[3], const double pc
     const int n = selected_count(m);
     for (int k = 1; k <= n; ++k) {
         if (m.import_slot_id(k + 2) != id) continue;
-        for (int q = 0; q < 3; ++q)
+        for (int q = 0; q < 3; ++q) {
             m.import_value(k + 2, q + 1) = m.select_kind == 1 ? pct[q] : amount[q];
+            m.import_unknown(k + 2, q + 1) = false;
+        }
         return;
     }
 }
@@ -129,7 +131,10 @@ void capture_species(Model& m) {
     const int n_diss = m.n_diss();
     for (int i = 1; i <= n_diss; ++i)
         for (int k = 1; k <= n; ++k)
-            if (m.spec_id(i) == m.select_id(k)) m.import_value(k + 2, 1) = m.spec_conc(i);
+            if (m.spec_id(i) == m.select_id(k)) {
+                m.import_value(k + 2, 1) = m.spec_conc(i);
+                m.import_unknown(k + 2, 1) = false;
+            }
 }
 
 // Eh in millivolts from the electron's log activity, with the single-precision constants.

@@ -71,8 +71,9 @@ std::string_view component_name(const Model& m, int j) {
 }  // namespace
 
 bool table_open(Model& m, const std::filesystem::path& path) {
-    if (!m.io.table_file.open(path, common::OutputFile::Mode::replace, "")) return false;
-    m.io.table_file.put_record(kHeader);
+    if (!m.files.table.open(path, common::OutputFile::Mode::replace, "")) return false;
+    m.files.table.put_record(kHeader);
+    m.io.table = &m.files.table;
     m.table_rows.on = true;
     return true;
 }
@@ -80,7 +81,8 @@ bool table_open(Model& m, const std::filesystem::path& path) {
 bool table_close(Model& m) {
     if (!m.table_rows.on) return true;
     m.table_rows.on = false;
-    return m.io.table_file.close();
+    m.io.table = nullptr;
+    return m.files.table.close();
 }
 
 void table_species(Model& m) {
@@ -147,8 +149,10 @@ void table_error(Model& m) {
 void table_flush(Model& m) {
     ResultRows& t = m.table_rows;
     if (!t.on) return;
-    m.io.table_file.put_record(t.head);
-    m.io.table_file.put_record(t.body);
+    if (m.io.table) {
+        m.io.table->put_record(t.head);
+        m.io.table->put_record(t.body);
+    }
     t.head.clear();
     t.body.clear();
 }

@@ -30,6 +30,11 @@ struct ReportWork {
     // mol/kg for option 2); option 3 keeps the molality of the species in the first entry.
     // Kept from problem to problem until a slot is captured again.
     Matrix1<double, IMPORT_SLOTS, 3> import_value{};
+    // Values of import_value that this model state does not know: none in a run solved in
+    // one piece; all of them when a problem is solved apart from the problems before it,
+    // until it captures them itself. A row that takes one of them marks the flag below.
+    Matrix1<bool, IMPORT_SLOTS, 3> import_unknown{};
+    bool import_unknown_used = false;  // an import row took a value this state does not know
     ResultRows table_rows;  // result table of the run
 };
 

@@ -1,6 +1,7 @@
 // Stand-ins for the model operations of other groups, so that each group's operations are
 // tested on their own. Every stand-in is a weak symbol: the real operation, when linked,
 // replaces it.
+#include "model/driver/side_by_side.h"
 #include "model/ops.h"
 
 namespace model {
@@ -49,5 +50,8 @@ namespace model {
 [[gnu::weak]] void NXTPRB(Model& m, int, const common::Text<10>&) { m.stop_flag = 'y'; }
 [[gnu::weak]] void DISPLAY(Model&, int) {}
 [[gnu::weak]] void MAIND(Model&) {}
+[[gnu::weak]] void run_side_by_side(Model&) {}
+[[gnu::weak]] Extent problem_extent(fio::LineSource&) { return Extent::unsure; }
+[[gnu::weak]] std::optional<std::filesystem::path> import_path(const Model&, std::string_view) { return std::nullopt; }
 
 }  // namespace model

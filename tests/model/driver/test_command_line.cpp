@@ -70,6 +70,10 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
         {{"../data/prob.dat", "nofolder/out.txt"}, "no folder for the report"},
         {{"../data/prob.dat", "../data"}, "the report is a folder"},
         {{"../data/prob.dat", "--db", "../nodb"}, "no database folder ../nodb"},
+        {{"../data/prob.dat", "--threads", "0"}, "--threads needs a whole number from 1 to 1024: 0"},
+        {{"../data/prob.dat", "--threads=two"}, "--threads needs a whole number from 1 to 1024: two"},
+        {{"../data/prob.dat", "--threads", "-3"}, "--threads needs a whole number from 1 to 1024: -3"},
+        {{"../data/prob.dat", "--threads"}, "option --threads needs a value"},
     };
     for (const Case& c : cases) {
         Tree t;

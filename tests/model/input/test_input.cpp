@@ -225,9 +225,9 @@ TEST(Input, SelectionOpensTheImportFileForAppending) {
     EXPECT_EQ(b.m.select_id(1), 150);
     EXPECT_EQ(b.m.select_id(2), 330);
     EXPECT_EQ(b.m.import_file.view(), "SHEET.PRN   ");
-    ASSERT_EQ(b.m.io.import, &b.m.io.import_file);
+    ASSERT_EQ(b.m.io.import, &b.m.files.import);
     b.m.io.import->put_record("new row");
-    b.m.io.import_file.close();
+    b.m.files.import.close();
     std::string content;
     ASSERT_TRUE(common::load_file(b.dir.path() / "SHEET.PRN", content));
     EXPECT_EQ(content, "earlier row\r\nnew row\r\n");
@@ -416,6 +416,47 @@ TEST(Input, TooManyComponentsIsErrorOne) {
     input(b);
     EXPECT_EQ(b.m.error_no, 1);
     EXPECT_EQ(b.m.n_comp, 35);  // nothing stored beyond the table
+}
+
+// The lines of a problem found ahead of the run are the lines INPUT reads when it reads
+// the problem, so that the next problem is found where INPUT will look for it.
+TEST(Input, ProblemExtentIsWhatInputReads) {
+    const std::string cases[] = {
+        kBasic,
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 1 0 0\ntotal conc 150  3\n 5.000E-04"),
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 2 0 0\nACTIVITY   330  8\n"
+                             "   7.50   8.00   8.50   9.00   9.50  10.00\n  10.50"),
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 2 0 0\nACTIVITY   330  7\n"
+                             "   7.50   8.00   8.50   9.00   9.50  10.00"),
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 2 0 0\nACTIVITY   330  1"),
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 0 2 3\nSHEET.PRN        150     330"),
+        with_line(kBasic, 5, "2   2   5\n1.000E+00  600.00 1.000 0.000 82\n2.000E+00  300.00 1.000 0.000 83"),
+        with_line(with_line(kBasic, 13, "  4   1"), 14, "5015001     8.4000     0.0000   2.000E-03"),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(text.find('\n', text.find('\n') + 1)));
+        Bench b(text + kBasic);
+        input(b);
+        ASSERT_EQ(b.m.error_no, 0) << b.report_text();
+        fio::LineBuffer ahead(text + kBasic);
+        EXPECT_EQ(model::problem_extent(ahead), model::Extent::problem);
+        EXPECT_EQ(ahead.line_number(), b.problem.line_number());
+        EXPECT_EQ(model::problem_extent(ahead), model::Extent::problem);
+        EXPECT_EQ(model::problem_extent(ahead), model::Extent::end_of_file);
+    }
+}
+
+TEST(Input, ProblemExtentIsUnsureWhereInputStopsWithAnError) {
+    const std::string cases[] = {
+        kBasic.substr(0, kBasic.find("    330  0.000E+00")),  // the file ends in the component lines
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 x 0 0"),
+        with_line(kBasic, 8, "    7x2  5.000E-04   -3.30"),
+        with_line(kBasic, 15, "  5   x"),
+    };
+    for (const std::string& text : cases) {
+        fio::LineBuffer ahead(text);
+        EXPECT_EQ(model::problem_extent(ahead), model::Extent::unsure) << text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,442 @@
+// Problems solved side by side: worker threads, each with a model state of its own, solve
+// the problems of the file ahead of the run, and the run writes them in file order, byte
+// for byte as if it had solved them itself.
+//   1. The lines of the next problems are found ahead (problem_extent) and handed out with
+//      their problem numbers: a few per worker at a time, whatever the length of the file.
+//   2. A worker solves its problem (run_problem) into buffers of its own: the report, the
+//      import rows, the table rows and the screen with its pauses. It opens no file and
+//      shows nothing, so a problem solved ahead leaves no trace until it is written.
+//   3. The run takes the problems in file order. A problem is taken over when what its
+//      worker could not know holds: it read exactly its own lines, its import file opens
+//      now, and its import rows took no value captured by an earlier problem. Its buffers
+//      then go to the screen and the files, and its errors, its last error and the import
+//      values it captured to the run. Otherwise the run solves that problem itself, as a
+//      run in one piece would, and finds the problems after it anew if it ended elsewhere.
+//   4. An error that ends the run, the end of the file (met by the run itself, so that the
+//      end-of-run screen counts every error) and an interrupt end it; the problems solved
+//      ahead of that point are dropped unwritten.
+#include "model/driver/side_by_side.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/console.h"
+#include "common/interrupt.h"
+#include "model/ops.h"
+
+namespace model {
+
+namespace {
+
+constexpr int kProblemsPerWorker = 4;              // problems handed out ahead, per worker
+constexpr auto kInterruptPoll = std::chrono::milliseconds(20);  // how often a wait looks at Ctrl-C
+
+// Records kept in memory, each followed by the file's record end.
+class BlockSink : public fio::RecordSink {
+public:
+    explicit BlockSink(std::string_view eol) : eol_(eol) {}
+    void put_record(std::string_view record) override {
+        bytes.append(record);
+        bytes.append(eol_);
+    }
+    std::string bytes;
+
+private:
+    std::string_view eol_;
+};
+
+// The screen of one problem, kept until its report is written: the text, and the pauses
+// in it (the offset of the text before each, and its seconds).
+class ScreenLog : public common::Console {
+public:
+    void write(std::string_view text) override {
+        if (keep) this->text.append(text);
+    }
+    bool read_line(std::string&) override { return false; }
+    bool interactive() const override { return person_watching; }
+    std::string text;
+    std::vector<std::pair<std::size_t, int>> pauses;
+    bool keep = true;             // false in a run without status screen
+    bool person_watching = false; // as the run's own console says
+};
+
+// The system clock for a worker: the time as it is, a pause kept in the screen log.
+class LogClock : public common::Clock {
+public:
+    common::DateTime now() const override { return real->now(); }
+    void sleep_seconds(int seconds) override { log->pauses.emplace_back(log->text.size(), seconds); }
+    const common::Clock* real = nullptr;
+    ScreenLog* log = nullptr;
+};
+
+// The lines of one problem, numbered as in the file. Reading past them is noted: the
+// problem did not end where it was thought to.
+class ProblemLines : public fio::LineSource {
+public:
+    void assign(common::LineStream& file, long first, long last) {
+        text_.clear();
+        ends_.clear();
+        first_ = first;
+        std::string_view line;
+        for (long n = first; n <= last && file.line(n, line); ++n) {
+            text_.append(line);
+            ends_.push_back(text_.size());
+        }
+        next_ = 0;
+        overran_ = false;
+    }
+    bool next_line(std::string_view& line) override {
+        if (next_ >= ends_.size()) {
+            overran_ = true;
+            return false;
+        }
+        const std::size_t start = next_ == 0 ? 0 : ends_[next_ - 1];
+        line = std::string_view(text_.data() + start, ends_[next_] - start);
+        ++next_;
+        return true;
+    }
+    int line_number() const override { return static_cast<int>(first_ - 1 + static_cast<long>(next_)); }
+    bool overran() const { return overran_; }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;  // end of each line in text_
+    long first_ = 1;
+    std::size_t next_ = 0;           // lines returned so far
+    bool overran_ = false;
+};
+
+// One problem handed to a worker, with everything its solution gives.
+struct Unit {
+    // What the worker is given.
+    long first = 0, last = 0;  // its lines in the file
+    int problem_no = 0;
+    ProblemLines lines;
+    // What it gives back.
+    BlockSink report{"\r\n"};
+    BlockSink import{"\r\n"};
+    BlockSink table{""};
+    ScreenLog screen_log;
+    common::ScreenSink screen{screen_log};
+    LogClock clock;
+    bool goes_on = false;              // the run goes on after it
+    bool import_named = false;         // its problem input opened an import file ...
+    common::Text<12> import_name;      // ... of this name
+    int errors = 0;                    // errors it reported
+    int error_no = 0;                  // its error at the end, 0 when none
+    Matrix1<double, IMPORT_SLOTS, 3> import_value{};
+    Matrix1<bool, IMPORT_SLOTS, 3> import_unknown{};
+    bool import_unknown_used = false;
+    std::exception_ptr failure;        // what the worker threw, thrown again where it is written
+    // Its place in the pool (under the pool's lock).
+    bool done = false;
+    bool dropped = false;
+
+    void clear_results() {
+        report.bytes.clear();
+        import.bytes.clear();
+        table.bytes.clear();
+        screen_log.text.clear();
+        screen_log.pauses.clear();
+        import_named = false;
+        failure = nullptr;
+    }
+};
+
+// The unit the worker thread is solving, for the import-file hook.
+thread_local Unit* t_unit = nullptr;
+
+// A worker's problem input names an import file: its rows are kept with the problem, and
+// the file is opened when the problem is written.
+bool defer_import(Model& w, const std::filesystem::path* path) {
+    w.io.import = nullptr;
+    if (!path) return false;
+    t_unit->import_named = true;
+    t_unit->import_name = w.import_file;
+    w.io.import = &t_unit->import;
+    return true;
+}
+
+// The start-up state of the run that a worker needs: machine constants, databases,
+// folders and settings, the names of the run's files, the hooks.
+void copy_setup(Model& w, const Model& m) {
+    w.mc = m.mc;
+    w.tiny = m.tiny;
+    w.tiny_r4 = m.tiny_r4;
+    w.io = m.io;
+    w.hooks = m.hooks;
+    w.hooks.open_import = defer_import;
+    w.problem_name = m.problem_name;
+    w.output_name = m.output_name;
+    w.table_rows.on = m.table_rows.on;
+    w.screen_shown = m.screen_shown;
+}
+
+void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching) {
+    u.clear_results();
+    u.screen_log.keep = w.screen_shown;
+    u.screen_log.person_watching = person_watching;
+    u.clock.real = clock;
+    u.clock.log = &u.screen_log;
+    w.io.problem = &u.lines;
+    w.io.output = &u.report;
+    w.io.import = nullptr;
+    w.io.table = w.table_rows.on ? &u.table : nullptr;
+    w.io.console = &u.screen_log;
+    w.io.screen = &u.screen;
+    w.io.clock = clock ? &u.clock : nullptr;
+    w.problem_no = u.problem_no - 1;
+    w.error_count = 0;
+    w.error_no = 0;
+    w.stop_flag = 'n';
+    w.import_unknown.fill(true);
+    w.import_unknown_used = false;
+    w.table_rows.start_problem = -1;
+    t_unit = &u;
+    try {
+        u.goes_on = run_problem(w);
+    } catch (...) {
+        u.failure = std::current_exception();
+    }
+    t_unit = nullptr;
+    u.errors = w.error_count;
+    u.error_no = w.error_no;
+    u.import_value = w.import_value;
+    u.import_unknown = w.import_unknown;
+    u.import_unknown_used = w.import_unknown_used;
+}
+
+// The worker threads and the units they solve. Units are handed out in batches, so that
+// the run wakes the workers once for many problems, and a worker wakes the run only for
+// the unit it waits for.
+class Pool {
+public:
+    Pool(const Model& m, int workers) : clock_(m.io.clock), watching_(m.io.console && m.io.console->interactive()) {
+        for (int k = 0; k < workers; ++k) {
+            models_.push_back(std::make_unique<Model>());
+            copy_setup(*models_.back(), m);
+        }
+        for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { work(*models_[static_cast<std::size_t>(k)]); });
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    std::size_t capacity() const { return kProblemsPerWorker * threads_.size(); }
+
+    Unit& take() {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (free_.empty()) {
+            owned_.push_back(std::make_unique<Unit>());
+            return *owned_.back();
+        }
+        Unit* u = free_.back();
+        free_.pop_back();
+        return *u;
+    }
+
+    void submit(const std::vector<Unit*>& batch) {
+        if (batch.empty()) return;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            for (Unit* u : batch) {
+                u->done = u->dropped = false;
+                queue_.push_back(u);
+            }
+        }
+        work_ready_.notify_all();
+    }
+
+    // Waits until the unit is solved; false when an interrupt came first.
+    bool wait(Unit& u) {
+        std::unique_lock<std::mutex> hold(lock_);
+        awaited_ = &u;
+        while (!u.done) {
+            if (common::interrupt_requested()) break;
+            unit_done_.wait_for(hold, kInterruptPoll);
+        }
+        awaited_ = nullptr;
+        return u.done;
+    }
+
+    // The unit goes back for another problem (a dropped one once its worker is done with it).
+    void release(Unit& u) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (u.done) free_.push_back(&u);
+        else u.dropped = true;
+    }
+
+    void release(std::deque<Unit*>& units) {
+        for (Unit* u : units) release(*u);
+        units.clear();
+    }
+
+private:
+    void work(Model& w) {
+        for (;;) {
+            Unit* u = nullptr;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                work_ready_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                u = queue_.front();
+                queue_.pop_front();
+                if (u->dropped) {
+                    u->done = true;
+                    free_.push_back(u);
+                    continue;
+                }
+            }
+            solve(w, *u, clock_, watching_);
+            bool awaited = false;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                u->done = true;
+                if (u->dropped) free_.push_back(u);
+                awaited = u == awaited_;
+            }
+            if (awaited) unit_done_.notify_one();
+        }
+    }
+
+    const common::Clock* clock_;
+    bool watching_;
+    std::vector<std::unique_ptr<Model>> models_;
+    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<Unit>> owned_;
+    std::vector<Unit*> free_;
+    std::deque<Unit*> queue_;
+    Unit* awaited_ = nullptr;  // the unit the run waits for
+    std::mutex lock_;
+    std::condition_variable work_ready_, unit_done_;
+    bool stopping_ = false;
+};
+
+// The screen of a problem as it was drawn, with its pauses.
+void show_screen(Model& m, const ScreenLog& log) {
+    if (!m.io.console) return;
+    std::string_view text = log.text;
+    std::size_t at = 0;
+    for (const auto& [offset, seconds] : log.pauses) {
+        m.io.console->write(text.substr(at, offset - at));
+        at = offset;
+        m.io.console->flush();
+        if (m.io.clock) common::DELAY(*m.io.clock, seconds);
+    }
+    m.io.console->write(text.substr(at));
+}
+
+// Step 3: the unit written as the run's next problem; false when the run must solve it
+// itself.
+bool take_over(Model& m, Unit& u) {
+    if (u.failure) std::rethrow_exception(u.failure);
+    if (u.lines.overran() || (u.goes_on && u.lines.line_number() != u.last) || u.import_unknown_used)
+        return false;
+    if (u.import_named) {
+        const auto path = import_path(m, u.import_name.view());
+        if (!open_import(m, path ? &*path : nullptr)) return false;
+        m.import_file = u.import_name;
+    }
+    show_screen(m, u.screen_log);
+    m.report_file.put_block(u.report.bytes);
+    if (!u.import.bytes.empty() && m.io.import == &m.files.import) m.files.import.put_block(u.import.bytes);
+    if (m.io.table == &m.files.table) m.files.table.put_block(u.table.bytes);
+    m.error_count += u.errors;
+    m.error_no = u.error_no;
+    m.problem_no = u.problem_no;
+    for (int k = 1; k <= IMPORT_SLOTS; ++k)
+        for (int q = 1; q <= 3; ++q)
+            if (!u.import_unknown(k, q)) m.import_value(k, q) = u.import_value(k, q);
+    return true;
+}
+
+}  // namespace
+
+int default_threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void run_side_by_side(Model& m) {
+    Pool pool(m, m.threads);
+    common::StreamCursor& here = m.problem_lines;  // where the run itself reads
+    common::StreamCursor ahead(m.problem_file);    // where the problems ahead are found
+    std::deque<Unit*> flight;                      // handed out, in file order
+    bool finding = true;
+    int next_no = 0;
+    const auto find_from_here = [&] {
+        finding = true;
+        ahead.seek(here.position());
+        next_no = m.problem_no + 1;
+    };
+    find_from_here();
+    std::vector<Unit*> batch;
+    for (;;) {
+        if (finding && flight.size() <= pool.capacity() / 2) {  // step 1
+            batch.clear();
+            while (flight.size() < pool.capacity()) {
+                const long first = ahead.position() + 1;
+                if (problem_extent(ahead) != Extent::problem) {
+                    finding = false;
+                    break;
+                }
+                Unit& u = pool.take();
+                u.first = first;
+                u.last = ahead.position();
+                u.problem_no = next_no++;
+                u.lines.assign(m.problem_file, u.first, u.last);
+                batch.push_back(&u);
+                flight.push_back(&u);
+            }
+            pool.submit(batch);
+        }
+        bool goes_on = true;
+        if (flight.empty()) {  // the problem that could not be found ahead, or the end of the file
+            goes_on = run_problem(m);
+            find_from_here();
+        } else {
+            Unit& u = *flight.front();
+            if (!pool.wait(u)) {
+                m.interrupted = true;
+                break;
+            }
+            flight.pop_front();
+            if (take_over(m, u)) {
+                here.seek(u.last);
+                goes_on = u.goes_on;
+            } else {
+                here.seek(u.first - 1);
+                m.problem_no = u.problem_no - 1;
+                goes_on = run_problem(m);
+                if (here.position() != u.last) {  // the problems ahead start elsewhere
+                    pool.release(flight);
+                    find_from_here();
+                }
+            }
+            pool.release(u);
+        }
+        m.problem_file.release_before(here.position() + 1);
+        if (!goes_on) break;
+        if (common::interrupt_requested()) {
+            m.interrupted = true;
+            break;
+        }
+    }
+    pool.release(flight);
+}
+
+}  // namespace model
