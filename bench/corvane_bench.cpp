@@ -1,23 +1,32 @@
-// corvane on a generated problem file of many varied water samples (15 components at fixed
-// pH, extended Debye-Hueckel, full report), with and without all solids allowed.
+// corvane on generated batches of varied water samples (15 components at fixed pH,
+// extended Debye-Hueckel), as a command-line run whose screen goes nowhere:
 //
-//   corvane_bench [samples] [database folder] [variant: 0 full, 1 solids, 2 abbreviated]
+//   corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--db DIR]
+//   corvane_bench --problems DIR [--samples N]...
 //
-// Prints the start-up time and the problems per second of each variant (the abbreviated
-// report shows what the full report costs). The database folder defaults to the
-// build's packed installation database.
+// For each batch (default 1,000 and 20,000 samples), each report (full and abbreviated)
+// and each thread count (default one and one per core) it prints the best time of K runs
+// (default 3) with the spread and the problems per second, and the time a plain buffered
+// write of the same number of report bytes takes: what writing the report alone costs.
+// --solids adds the full report with every solid allowed to precipitate. --problems
+// writes the batches' problem files into DIR (BATCH_<samples>_<report>.DAT) and stops, so
+// that other builds of corvane can be timed on the same samples.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "common/clock.h"
 #include "common/console.h"
 #include "model/driver/driver.h"
+#include "model/driver/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +39,7 @@ struct Lcg {
         s = s * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<double>(s >> 11) / 9007199254740992.0;
     }
-    double log_uniform(double lo, double hi) {
-        return lo * std::pow(hi / lo, next());
-    }
+    double log_uniform(double lo, double hi) { return lo * std::pow(hi / lo, next()); }
 };
 
 struct Component {
@@ -47,9 +54,15 @@ const Component kComponents[] = {
     {100, 1e-7, 2e-6}, {492, 1e-6, 1e-3},
 };
 
-enum class Variant { no_solids, all_solids, abbreviated };
+struct Variant {
+    const char* name;     // as printed and in file names
+    const char* options;  // the option digits of the problems
+};
+const Variant kFull{"full", "0 0 1 0 2 0 0 0 0 0 0 0 0 \n"};
+const Variant kAbbreviated{"abbreviated", "0 0 1 0 2 0 0 0 0 2 0 0 0 \n"};
+const Variant kSolids{"full+solids", "0 0 1 1 2 0 0 0 0 0 0 0 0 \n"};
 
-std::string problem_file(int samples, Variant v) {
+std::string problem_file(int samples, const Variant& v) {
     Lcg rng;
     std::string out;
     char line[96];
@@ -61,9 +74,7 @@ std::string problem_file(int samples, Variant v) {
         out += "15 components, fixed pH, extended Debye-Hueckel\n";
         std::snprintf(line, sizeof line, "%5.2f MOLAL  0.000  0.00000E+00\n", t);
         out += line;
-        out += v == Variant::all_solids    ? "0 0 1 1 2 0 0 0 0 0 0 0 0 \n"
-               : v == Variant::abbreviated ? "0 0 1 0 2 0 0 0 0 2 0 0 0 \n"
-                                           : "0 0 1 0 2 0 0 0 0 0 0 0 0 \n";
+        out += v.options;
         out += "0   0   0\n";
         std::snprintf(line, sizeof line, "%7d %10.3E %7.2f y\n", 330, 0.0, -ph);
         out += line;
@@ -80,43 +91,117 @@ std::string problem_file(int samples, Variant v) {
     return out;
 }
 
-double run(const fs::path& db, int samples, Variant v, int& status) {
-    const fs::path dir = fs::temp_directory_path() / "corvane_bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* f : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "ALK.DBS",
-                          "ANALYT.DBS", "ERROR.DBS"})
-        fs::copy_file(db / f, dir / f);
-    std::ofstream(dir / "CORIN.DAT", std::ios::binary) << problem_file(samples, v);
-    common::ScriptedConsole console;
-    common::SystemClock clock;
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Timing {
+    double best = 0.0, worst = 0.0;  // seconds
+    int status = 0;                  // exit status of the last run
+    std::uintmax_t bytes = 0;        // size of the report
+};
+
+// corvane on the problem file, `repeat` times.
+Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int repeat) {
+    Timing t;
+    for (int r = 0; r < repeat; ++r) {
+        model::RunFiles files;
+        files.db_dir = db;
+        files.problem = problem;
+        files.report = fs::path(problem).replace_extension(".OUT");
+        files.threads = threads;
+        common::SilentConsole console;  // the screen is drawn, as for a run with its output redirected
+        common::SystemClock clock;
+        const auto t0 = std::chrono::steady_clock::now();
+        t.status = model::CORVANE(files, console, clock);
+        const double s = seconds_since(t0);
+        t.best = r == 0 ? s : std::min(t.best, s);
+        t.worst = r == 0 ? s : std::max(t.worst, s);
+        std::error_code ec;
+        t.bytes = fs::file_size(files.report, ec);
+        fs::remove(files.report, ec);
+    }
+    return t;
+}
+
+// A plain buffered write of `bytes` bytes in report-sized records to a new file in `dir`.
+double plain_write(const fs::path& dir, std::uintmax_t bytes) {
+    const fs::path path = dir / "PLAIN.OUT";
+    const std::string record =
+        "    150  Ca+2            1.000E-03   9.398E-05    -3.00000    9.388E-05    7.123  \r\n";
     const auto t0 = std::chrono::steady_clock::now();
-    status = model::CORVANE(dir, console, clock);
-    const auto t1 = std::chrono::steady_clock::now();
-    fs::remove_all(dir);
-    return std::chrono::duration<double>(t1 - t0).count();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0.0;
+    for (std::uintmax_t done = 0; done < bytes; done += record.size()) std::fwrite(record.data(), 1, record.size(), f);
+    std::fclose(f);
+    const double s = seconds_since(t0);
+    fs::remove(path);
+    return s;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--db DIR]\n"
+                 "       corvane_bench --problems DIR [--samples N]...\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int samples = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const fs::path db = argc > 2 ? fs::path(argv[2]) : fs::path(DATABASE_DIR);
-    int status = 0;
-    const double startup = run(db, 1, Variant::no_solids, status);
-    std::printf("start-up with one sample (database files read and parsed): %.4f s\n", startup);
-    const struct {
-        Variant v;
-        const char* name;
-    } variants[] = {{Variant::no_solids, "full report, no solids"},
-                    {Variant::all_solids, "full report, all solids allowed"},
-                    {Variant::abbreviated, "abbreviated report, no solids"}};
-    const int only = argc > 3 ? std::atoi(argv[3]) : -1;
-    for (const auto& x : variants) {
-        if (only >= 0 && &x - variants != only) continue;
-        const double s = run(db, samples, x.v, status);
-        std::printf("%d samples, %s: %.3f s, %.0f problems/s (exit status %d)\n", samples, x.name,
-                    s, samples / s, status);
+    std::vector<int> samples, threads;
+    int repeat = 3;
+    bool solids = false;
+    fs::path db = DATABASE_DIR, problems_dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--samples" && has_value) samples.push_back(std::atoi(argv[++i]));
+        else if (a == "--threads" && has_value) threads.push_back(std::atoi(argv[++i]));
+        else if (a == "--repeat" && has_value) repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--db" && has_value) db = argv[++i];
+        else if (a == "--problems" && has_value) problems_dir = argv[++i];
+        else if (a == "--solids") solids = true;
+        else return usage();
     }
+    if (samples.empty()) samples = {1000, 20000};
+    if (threads.empty()) threads = {1, model::default_threads()};
+    std::vector<Variant> variants = {kFull, kAbbreviated};
+    if (solids) variants.push_back(kSolids);
+
+    if (!problems_dir.empty()) {
+        for (int n : samples)
+            for (const Variant& v : variants)
+                std::ofstream(problems_dir / ("BATCH_" + std::to_string(n) + "_" + v.name + ".DAT"), std::ios::binary)
+                    << problem_file(n, v);
+        return 0;
+    }
+
+    const fs::path dir = fs::temp_directory_path() / ("corvane_bench_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        const fs::path one = dir / "ONE.DAT";
+        std::ofstream(one, std::ios::binary) << problem_file(1, kFull);
+        std::printf("start-up with one sample (database files read and parsed): %.4f s\n",
+                    time_runs(db, one, 1, 1).best);
+    }
+    std::printf("%8s  %-12s %7s  %9s %7s  %11s  %9s  %11s\n", "samples", "report", "threads", "best (s)", "spread",
+                "problems/s", "report MB", "plain write");
+    for (int n : samples) {
+        for (const Variant& v : variants) {
+            const fs::path problem = dir / ("BATCH_" + std::to_string(n) + ".DAT");
+            std::ofstream(problem, std::ios::binary) << problem_file(n, v);
+            for (int t : threads) {
+                const Timing r = time_runs(db, problem, t, repeat);
+                const double plain = plain_write(dir, r.bytes);
+                std::printf("%8d  %-12s %7d  %9.3f %6.0f%%  %11.0f  %9.1f  %9.3f s%s\n", n, v.name, t, r.best,
+                            100.0 * (r.worst - r.best) / r.best, n / r.best, r.bytes / 1e6, plain,
+                            r.status == 0 ? "" : "  (a problem reported an error)");
+                std::fflush(stdout);
+            }
+        }
+    }
+    fs::remove_all(dir);
     return 0;
 }
