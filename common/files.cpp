@@ -114,6 +114,72 @@ std::string failure_text(int err) {
     return std::strerror(err);
 }
 
+char* RecordBuffer::room_at_end(std::size_t n) {
+    if (used_ + n > buf_.size()) buf_.resize(std::max(used_ + n, 2 * buf_.size()));
+    return &buf_[used_];
+}
+
+void RecordBuffer::put_record(std::string_view record) {
+    if (building_) {  // another statement's record is in the buffer: this one goes first
+        held_.append(record);
+        held_.append(eol_);
+        return;
+    }
+    char* p = room_at_end(record.size() + eol_.size());
+    if (!record.empty()) std::memcpy(p, record.data(), record.size());
+    std::memcpy(p + record.size(), eol_.data(), eol_.size());
+    used_ += record.size() + eol_.size();
+}
+
+char* RecordBuffer::begin_record(std::size_t room) {
+    if (building_) return nullptr;
+    building_ = true;
+    return room_at_end(room + eol_.size());
+}
+
+char* RecordBuffer::extend_record(std::size_t room) { return building_ ? room_at_end(room + eol_.size()) : nullptr; }
+
+void RecordBuffer::end_record(std::size_t length) {
+    if (!building_) return;
+    building_ = false;
+    char* p = &buf_[used_];
+    if (!held_.empty()) {  // records delivered meanwhile come before this one
+        room_at_end(held_.size() + length + eol_.size());
+        p = &buf_[used_];
+        std::memmove(p + held_.size(), p, length);
+        std::memcpy(p, held_.data(), held_.size());
+        used_ += held_.size();
+        p += held_.size();
+        held_.clear();
+    }
+    std::memcpy(p + length, eol_.data(), eol_.size());
+    used_ += length + eol_.size();
+}
+
+void RecordBuffer::put_block(std::string_view bytes) {
+    if (building_) {
+        held_.append(bytes);
+        return;
+    }
+    if (!bytes.empty()) std::memcpy(room_at_end(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void RecordBuffer::clear(std::size_t keep) {
+    if (buf_.size() < keep) buf_.resize(keep);
+    used_ = 0;
+    building_ = false;
+    held_.clear();
+}
+
+void RecordBuffer::drop_record_begun() {
+    if (!building_) return;
+    building_ = false;
+    std::memcpy(room_at_end(held_.size()), held_.data(), held_.size());
+    used_ += held_.size();
+    held_.clear();
+}
+
 OutputFile::~OutputFile() { close(); }
 
 void OutputFile::fail(int err) {
@@ -125,7 +191,7 @@ bool OutputFile::in_use() const { return fd_ < 0 && failed_ && error_ == EWOULDB
 
 bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive) {
     close();
-    eol_ = std::string(eol);
+    buf_.set_eol(eol);
     failed_ = false;
     error_ = 0;
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
@@ -147,83 +213,43 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
             return false;
         }
     }
-    if (buf_.size() < kBlock + kBlock / 4) buf_.resize(kBlock + kBlock / 4);
-    used_ = 0;
-    building_ = false;
-    held_.clear();
+    buf_.clear(kBlock + kBlock / 4);
     return true;
 }
 
-char* OutputFile::room_at_end(std::size_t n) {
-    if (used_ + n > buf_.size()) buf_.resize(std::max(used_ + n, 2 * buf_.size()));
-    return &buf_[used_];
-}
-
 void OutputFile::put_record(std::string_view record) {
-    if (fd_ < 0 || failed_) return;
-    if (building_) {  // another statement's record is in the buffer: this one goes first
-        held_.append(record);
-        held_.append(eol_);
-        return;
-    }
-    char* p = room_at_end(record.size() + eol_.size());
-    if (!record.empty()) std::memcpy(p, record.data(), record.size());
-    std::memcpy(p + record.size(), eol_.data(), eol_.size());
-    used_ += record.size() + eol_.size();
-    if (used_ >= kBlock) flush();
+    if (!usable()) return;
+    buf_.put_record(record);
+    if (buf_.size() >= kBlock) flush();
 }
 
-char* OutputFile::begin_record(std::size_t room) {
-    if (fd_ < 0 || failed_ || building_) return nullptr;
-    building_ = true;
-    return room_at_end(room + eol_.size());
-}
+char* OutputFile::begin_record(std::size_t room) { return usable() ? buf_.begin_record(room) : nullptr; }
 
-char* OutputFile::extend_record(std::size_t room) {
-    return building_ ? room_at_end(room + eol_.size()) : nullptr;
-}
+char* OutputFile::extend_record(std::size_t room) { return buf_.extend_record(room); }
 
 void OutputFile::end_record(std::size_t length) {
-    if (!building_) return;
-    building_ = false;
-    char* p = &buf_[used_];
-    if (!held_.empty()) {  // records delivered meanwhile come before this one
-        room_at_end(held_.size() + length + eol_.size());
-        p = &buf_[used_];
-        std::memmove(p + held_.size(), p, length);
-        std::memcpy(p, held_.data(), held_.size());
-        used_ += held_.size();
-        p += held_.size();
-        held_.clear();
-    }
-    std::memcpy(p + length, eol_.data(), eol_.size());
-    used_ += length + eol_.size();
-    if (used_ >= kBlock) flush();
+    buf_.end_record(length);
+    if (buf_.size() >= kBlock) flush();
 }
 
 void OutputFile::put_block(std::string_view bytes) {
-    if (fd_ < 0 || failed_) return;
-    if (building_) {  // as put_record: before the record begun
-        held_.append(bytes);
-        return;
-    }
-    if (used_ + bytes.size() > kBlock) {
+    if (!usable()) return;
+    if (!buf_.building() && buf_.size() + bytes.size() > kBlock) {
         flush();
         if (bytes.size() >= kBlock) {  // a large block goes out without a copy
-            write_out(bytes.data(), bytes.size());
+            write_out(bytes);
             return;
         }
     }
-    std::memcpy(room_at_end(bytes.size()), bytes.data(), bytes.size());
-    used_ += bytes.size();
+    buf_.put_block(bytes);
 }
 
-void OutputFile::write_out(const char* data, std::size_t size) {
+void OutputFile::write_out(std::string_view bytes) {
     struct stat before {};
-    const bool sized = size > 0 && ::fstat(fd_, &before) == 0;
+    const bool sized = !bytes.empty() && ::fstat(fd_, &before) == 0;
     std::size_t done = 0;
-    while (!failed_ && done < size) {
-        const ssize_t n = ::write(fd_, data + done, size - done);
+    while (!failed_ && done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -241,20 +267,15 @@ void OutputFile::write_out(const char* data, std::size_t size) {
 
 bool OutputFile::flush() {
     if (fd_ < 0) return false;
-    if (building_) return !failed_;  // the record begun is written with the next block
-    write_out(buf_.data(), used_);
-    used_ = 0;
+    if (buf_.building()) return !failed_;  // the record begun is written with the next block
+    write_out(buf_.text());
+    buf_.clear();
     return !failed_;
 }
 
 bool OutputFile::close() {
     if (fd_ < 0) return !failed_;
-    if (building_) {  // a record never delivered is left out; those held are kept
-        building_ = false;
-        std::memcpy(room_at_end(held_.size()), held_.data(), held_.size());
-        used_ += held_.size();
-        held_.clear();
-    }
+    buf_.drop_record_begun();  // a record never delivered is left out
     flush();
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;

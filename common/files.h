@@ -50,6 +50,37 @@ bool is_database_file_name(std::string_view name);
 // number, or what it means here (a symbolic link refused, a file in use).
 std::string failure_text(int err);
 
+// Records held in memory, each followed by `eol`. Formatted writers build each record in
+// place in its buffer; a record delivered while another is being built goes before it.
+class RecordBuffer : public fio::RecordSink {
+public:
+    explicit RecordBuffer(std::string_view eol = {}) : eol_(eol) {}
+    void set_eol(std::string_view eol) { eol_.assign(eol); }
+    void put_record(std::string_view record) override;
+    char* begin_record(std::size_t room) override;
+    char* extend_record(std::size_t room) override;
+    void end_record(std::size_t length) override;
+    // Bytes that already hold whole records with their terminators, taken as they stand.
+    void put_block(std::string_view bytes);
+    std::string_view text() const { return {buf_.data(), used_}; }  // the whole records held
+    std::size_t size() const { return used_; }
+    bool building() const { return building_; }
+    // Everything forgotten; the buffer keeps its size (at least `keep` characters).
+    void clear(std::size_t keep = 0);
+    // The record begun is left out; those delivered meanwhile are kept.
+    void drop_record_begun();
+
+private:
+    // Room for n more characters after what the buffer holds (and the record begun).
+    char* room_at_end(std::size_t n);
+
+    std::string buf_;        // kept at its size; used_ characters hold records
+    std::size_t used_ = 0;
+    bool building_ = false;  // a record is being built at buf_[used_]
+    std::string held_;       // records delivered while another was being built
+    std::string eol_;
+};
+
 // An output file receiving records, each ended by `eol`, written in large blocks. Records
 // already delivered reach the file at the latest in flush() or close(). A symbolic link is
 // never followed. With `exclusive`, the file is locked (an advisory lock) for as long as it
@@ -82,18 +113,13 @@ public:
 
 private:
     void fail(int err);
-    // Room for n more characters after what the buffer holds (and the record begun).
-    char* room_at_end(std::size_t n);
+    bool usable() const { return fd_ >= 0 && !failed_; }
     // Writes bytes at the end of the file; a failure takes back the part that was written.
-    void write_out(const char* data, std::size_t size);
+    void write_out(std::string_view bytes);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     int fd_ = -1;
-    std::string buf_;        // kept at its size; used_ characters hold records
-    std::size_t used_ = 0;
-    bool building_ = false;  // a record is being built at buf_[used_]
-    std::string held_;       // records delivered while another was being built
-    std::string eol_;
+    RecordBuffer buf_;       // the records not yet written
     bool failed_ = false;
     int error_ = 0;
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/files.h"
 #include "common/interrupt.h"
 #include "model/ops.h"
 
@@ -37,20 +38,6 @@ namespace {
 
 constexpr int kProblemsPerWorker = 4;              // problems handed out ahead, per worker
 constexpr auto kInterruptPoll = std::chrono::milliseconds(20);  // how often a wait looks at Ctrl-C
-
-// Records kept in memory, each followed by the file's record end.
-class BlockSink : public fio::RecordSink {
-public:
-    explicit BlockSink(std::string_view eol) : eol_(eol) {}
-    void put_record(std::string_view record) override {
-        bytes.append(record);
-        bytes.append(eol_);
-    }
-    std::string bytes;
-
-private:
-    std::string_view eol_;
-};
 
 // The screen of one problem, kept until its report is written: the text, and the pauses
 // in it (the offset of the text before each, and its seconds).
@@ -120,9 +107,9 @@ struct Unit {
     int problem_no = 0;
     ProblemLines lines;
     // What it gives back.
-    BlockSink report{"\r\n"};
-    BlockSink import{"\r\n"};
-    BlockSink table{""};
+    common::RecordBuffer report{"\r\n"};
+    common::RecordBuffer import{"\r\n"};
+    common::RecordBuffer table{""};
     ScreenLog screen_log;
     common::ScreenSink screen{screen_log};
     LogClock clock;
@@ -140,9 +127,9 @@ struct Unit {
     bool dropped = false;
 
     void clear_results() {
-        report.bytes.clear();
-        import.bytes.clear();
-        table.bytes.clear();
+        report.clear();
+        import.clear();
+        table.clear();
         screen_log.text.clear();
         screen_log.pauses.clear();
         import_named = false;
@@ -352,9 +339,9 @@ bool take_over(Model& m, Unit& u) {
         m.import_file = u.import_name;
     }
     show_screen(m, u.screen_log);
-    m.report_file.put_block(u.report.bytes);
-    if (!u.import.bytes.empty() && m.io.import == &m.files.import) m.files.import.put_block(u.import.bytes);
-    if (m.io.table == &m.files.table) m.files.table.put_block(u.table.bytes);
+    m.report_file.put_block(u.report.text());
+    if (u.import.size() > 0 && m.io.import == &m.files.import) m.files.import.put_block(u.import.text());
+    if (m.io.table == &m.files.table) m.files.table.put_block(u.table.text());
     m.error_count += u.errors;
     m.error_no = u.error_no;
     m.problem_no = u.problem_no;
