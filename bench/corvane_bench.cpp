@@ -1,5 +1,5 @@
 // corvane on generated batches of varied water samples (15 components at fixed pH,
-// extended Debye-Hueckel), as a command-line run whose screen goes nowhere:
+// extended Debye-Hueckel), as a quiet command-line run (no status screen):
 //
 //   corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--db DIR]
 //   corvane_bench --problems DIR [--samples N]...
@@ -110,7 +110,8 @@ Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int r
         files.problem = problem;
         files.report = fs::path(problem).replace_extension(".OUT");
         files.threads = threads;
-        common::SilentConsole console;  // the screen is drawn, as for a run with its output redirected
+        files.quiet = true;  // as a batch is run: no status screen
+        common::SilentConsole console;
         common::SystemClock clock;
         const auto t0 = std::chrono::steady_clock::now();
         t.status = model::CORVANE(files, console, clock);

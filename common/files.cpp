@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "common/text.h"
@@ -237,23 +238,44 @@ void OutputFile::put_block(std::string_view bytes) {
     if (!buf_.building() && buf_.size() + bytes.size() > kBlock) {
         flush();
         if (bytes.size() >= kBlock) {  // a large block goes out without a copy
-            write_out(bytes);
+            write_out(&bytes, 1);
             return;
         }
     }
     buf_.put_block(bytes);
 }
 
-void OutputFile::write_out(std::string_view bytes) {
+void OutputFile::put_blocks(const std::vector<std::string_view>& blocks) {
+    if (!usable()) return;
+    if (buf_.building()) {
+        for (std::string_view b : blocks) buf_.put_block(b);
+        return;
+    }
+    flush();
+    write_out(blocks.data(), blocks.size());
+}
+
+void OutputFile::write_out(const std::string_view* parts, std::size_t count) {
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < count; ++k) total += parts[k].size();
     struct stat before {};
-    const bool sized = !bytes.empty() && ::fstat(fd_, &before) == 0;
-    std::size_t done = 0;
-    while (!failed_ && done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const bool sized = total > 0 && ::fstat(fd_, &before) == 0;
+    std::size_t done = 0;  // bytes written
+    std::size_t part = 0, offset = 0;  // where the next byte is: parts[part], offset in it
+    iovec io[64];
+    while (!failed_ && done < total) {
+        int n_io = 0;
+        for (std::size_t k = part, off = offset; k < count && n_io < 64; ++k, off = 0) {
+            if (parts[k].size() == off) continue;
+            io[n_io].iov_base = const_cast<char*>(parts[k].data() + off);
+            io[n_io].iov_len = parts[k].size() - off;
+            ++n_io;
+        }
+        const ssize_t n = ::writev(fd_, io, n_io);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail(errno);
-            // The block's records are whole or absent: the part that did fit is taken
+            // The blocks' records are whole or absent: the part that did fit is taken
             // back, so the file ends after the last record of the blocks before.
             if (sized && done > 0) {
                 const int undone = ::ftruncate(fd_, before.st_size);
@@ -262,13 +284,21 @@ void OutputFile::write_out(std::string_view bytes) {
             break;
         }
         done += static_cast<std::size_t>(n);
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t here = std::min(left, parts[part].size() - offset);
+            left -= here;
+            offset += here;
+            if (offset == parts[part].size()) ++part, offset = 0;
+        }
+        while (part < count && parts[part].size() == offset) ++part, offset = 0;
     }
 }
 
 bool OutputFile::flush() {
     if (fd_ < 0) return false;
     if (buf_.building()) return !failed_;  // the record begun is written with the next block
-    write_out(buf_.text());
+    const std::string_view pending = buf_.text();
+    write_out(&pending, 1);
     buf_.clear();
     return !failed_;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fio.h"
 
@@ -105,6 +106,8 @@ public:
     void end_record(std::size_t length) override;
     // Bytes that already hold whole records with their terminators, written as they stand.
     void put_block(std::string_view bytes);
+    // Several such blocks, after what was delivered before, in one write without a copy.
+    void put_blocks(const std::vector<std::string_view>& blocks);
     bool flush();
     bool close();                              // false when any write or the close failed
     bool failed() const { return failed_; }
@@ -114,8 +117,8 @@ public:
 private:
     void fail(int err);
     bool usable() const { return fd_ >= 0 && !failed_; }
-    // Writes bytes at the end of the file; a failure takes back the part that was written.
-    void write_out(std::string_view bytes);
+    // Writes the parts at the end of the file; a failure takes back what was written of them.
+    void write_out(const std::string_view* parts, std::size_t count);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     int fd_ = -1;

@@ -9,9 +9,11 @@
 //   3. The run takes the problems in file order. A problem is taken over when what its
 //      worker could not know holds: it read exactly its own lines, its import file opens
 //      now, and its import rows took no value captured by an earlier problem. Its buffers
-//      then go to the screen and the files, and its errors, its last error and the import
-//      values it captured to the run. Otherwise the run solves that problem itself, as a
-//      run in one piece would, and finds the problems after it anew if it ended elsewhere.
+//      then go to the screen and the files (the reports of several problems in one
+//      write), and its errors, its last error and the import values it captured to the
+//      run. Otherwise the run, once the reports before are written, solves that problem
+//      itself, as a run in one piece would, and finds the problems after it anew if it
+//      ended elsewhere.
 //   4. An error that ends the run, the end of the file (met by the run itself, so that the
 //      end-of-run screen counts every error) and an interrupt end it; the problems solved
 //      ahead of that point are dropped unwritten.
@@ -226,7 +228,7 @@ public:
     std::size_t capacity() const { return kProblemsPerWorker * threads_.size(); }
 
     Unit& take() {
-        std::lock_guard<std::mutex> hold(lock_);
+        std::lock_guard<std::mutex> hold(free_lock_);
         if (free_.empty()) {
             owned_.push_back(std::make_unique<Unit>());
             return *owned_.back();
@@ -238,14 +240,16 @@ public:
 
     void submit(const std::vector<Unit*>& batch) {
         if (batch.empty()) return;
+        bool someone_idle = false;
         {
             std::lock_guard<std::mutex> hold(lock_);
             for (Unit* u : batch) {
                 u->done = u->dropped = false;
                 queue_.push_back(u);
             }
+            someone_idle = idle_ > 0;
         }
-        work_ready_.notify_all();
+        if (someone_idle) work_ready_.notify_all();
     }
 
     // Waits until the unit is solved; false when an interrupt came first.
@@ -263,7 +267,7 @@ public:
     // The unit goes back for another problem (a dropped one once its worker is done with it).
     void release(Unit& u) {
         std::lock_guard<std::mutex> hold(lock_);
-        if (u.done) free_.push_back(&u);
+        if (u.done) give_back(u);
         else u.dropped = true;
     }
 
@@ -273,18 +277,25 @@ public:
     }
 
 private:
+    void give_back(Unit& u) {
+        std::lock_guard<std::mutex> hold(free_lock_);
+        free_.push_back(&u);
+    }
+
     void work(Model& w) {
         for (;;) {
             Unit* u = nullptr;
             {
                 std::unique_lock<std::mutex> hold(lock_);
+                ++idle_;
                 work_ready_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+                --idle_;
                 if (stopping_) return;
                 u = queue_.front();
                 queue_.pop_front();
                 if (u->dropped) {
                     u->done = true;
-                    free_.push_back(u);
+                    give_back(*u);
                     continue;
                 }
             }
@@ -293,7 +304,7 @@ private:
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 u->done = true;
-                if (u->dropped) free_.push_back(u);
+                if (u->dropped) give_back(*u);
                 awaited = u == awaited_;
             }
             if (awaited) unit_done_.notify_one();
@@ -304,10 +315,12 @@ private:
     bool watching_;
     std::vector<std::unique_ptr<Model>> models_;
     std::vector<std::thread> threads_;
-    std::vector<std::unique_ptr<Unit>> owned_;
+    std::vector<std::unique_ptr<Unit>> owned_;  // every unit; with free_ under free_lock_
     std::vector<Unit*> free_;
+    std::mutex free_lock_;
     std::deque<Unit*> queue_;
     Unit* awaited_ = nullptr;  // the unit the run waits for
+    int idle_ = 0;             // workers waiting for a unit
     std::mutex lock_;
     std::condition_variable work_ready_, unit_done_;
     bool stopping_ = false;
@@ -327,9 +340,38 @@ void show_screen(Model& m, const ScreenLog& log) {
     m.io.console->write(text.substr(at));
 }
 
-// Step 3: the unit written as the run's next problem; false when the run must solve it
-// itself.
-bool take_over(Model& m, Unit& u) {
+// The reports of the problems taken over, written together once they fill a block: the
+// units wait, holding their reports, until then.
+class ReportBlocks {
+public:
+    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool) {}
+    ~ReportBlocks() { write(); }
+    void add(Unit& u) {
+        units_.push_back(&u);
+        parts_.push_back(u.report.text());
+        bytes_ += u.report.size();
+        if (bytes_ >= kBlockBytes) write();
+    }
+    void write() {
+        if (!parts_.empty()) m_.report_file.put_blocks(parts_);
+        for (Unit* u : units_) pool_.release(*u);
+        units_.clear();
+        parts_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 1 << 18;
+    Model& m_;
+    Pool& pool_;
+    std::vector<Unit*> units_;
+    std::vector<std::string_view> parts_;
+    std::size_t bytes_ = 0;
+};
+
+// Step 3: the unit taken over as the run's next problem (its report to `reports`); false
+// when the run must solve it itself.
+bool take_over(Model& m, Unit& u, ReportBlocks& reports) {
     if (u.failure) std::rethrow_exception(u.failure);
     if (u.lines.overran() || (u.goes_on && u.lines.line_number() != u.last) || u.import_unknown_used)
         return false;
@@ -339,7 +381,6 @@ bool take_over(Model& m, Unit& u) {
         m.import_file = u.import_name;
     }
     show_screen(m, u.screen_log);
-    m.report_file.put_block(u.report.text());
     if (u.import.size() > 0 && m.io.import == &m.files.import) m.files.import.put_block(u.import.text());
     if (m.io.table == &m.files.table) m.files.table.put_block(u.table.text());
     m.error_count += u.errors;
@@ -348,6 +389,7 @@ bool take_over(Model& m, Unit& u) {
     for (int k = 1; k <= IMPORT_SLOTS; ++k)
         for (int q = 1; q <= 3; ++q)
             if (!u.import_unknown(k, q)) m.import_value(k, q) = u.import_value(k, q);
+    reports.add(u);
     return true;
 }
 
@@ -360,6 +402,7 @@ int default_threads() {
 
 void run_side_by_side(Model& m) {
     Pool pool(m, m.threads);
+    ReportBlocks reports(m, pool);
     common::StreamCursor& here = m.problem_lines;  // where the run itself reads
     common::StreamCursor ahead(m.problem_file);    // where the problems ahead are found
     std::deque<Unit*> flight;                      // handed out, in file order
@@ -393,6 +436,7 @@ void run_side_by_side(Model& m) {
         }
         bool goes_on = true;
         if (flight.empty()) {  // the problem that could not be found ahead, or the end of the file
+            reports.write();
             goes_on = run_problem(m);
             find_from_here();
         } else {
@@ -402,10 +446,11 @@ void run_side_by_side(Model& m) {
                 break;
             }
             flight.pop_front();
-            if (take_over(m, u)) {
+            if (take_over(m, u, reports)) {
                 here.seek(u.last);
                 goes_on = u.goes_on;
             } else {
+                reports.write();
                 here.seek(u.first - 1);
                 m.problem_no = u.problem_no - 1;
                 goes_on = run_problem(m);
@@ -413,8 +458,8 @@ void run_side_by_side(Model& m) {
                     pool.release(flight);
                     find_from_here();
                 }
+                pool.release(u);
             }
-            pool.release(u);
         }
         m.problem_file.release_before(here.position() + 1);
         if (!goes_on) break;
@@ -423,6 +468,7 @@ void run_side_by_side(Model& m) {
             break;
         }
     }
+    reports.write();
     pool.release(flight);
 }
 

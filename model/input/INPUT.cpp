@@ -600,11 +600,9 @@ Extent problem_extent(fio::LineSource& src) {
     int ads_class = 0, n_surf = 0, name_index = 0;
     if (fio::read(src, adsorption_in(), ads_class, n_surf, name_index) != fio::ReadStatus::ok) return Extent::unsure;
     if (ads_class > 0 && (n_surf < 0 || n_surf > MAXSURF || !skip_lines(src, n_surf))) return Extent::unsure;
-    for (;;) {
+    for (;;) {  // only the ID decides: a line with another field unreadable stops INPUT
         int id = 0;
-        double total = 0.0, guess = 0.0;
-        char refine = ' ';
-        if (fio::read(src, component_in(), id, total, guess, refine) != fio::ReadStatus::ok) return Extent::unsure;
+        if (fio::read(src, component_in(), id) != fio::ReadStatus::ok) return Extent::unsure;
         if (id == 0) break;
     }
     if (!skip_blocks(src, 1) || !skip_blocks(src, kDefinitionLines)) return Extent::unsure;

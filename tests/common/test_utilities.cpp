@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cerrno>
+#include <vector>
+#include <sys/resource.h>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -165,6 +169,50 @@ TEST(Files, OutputFileTakesRecordsBuiltInPlace) {
     std::string content;
     ASSERT_TRUE(common::load_file(p, content));
     EXPECT_TRUE(content == expected.joined("\r\n") + "\r\n");
+}
+
+// Blocks of whole records go out in one gathered write after what was delivered before,
+// also more of them than one system call takes; a write that fails takes back what it
+// wrote, so the file ends after the records before it.
+TEST(Files, OutputFileWritesBlocksOfRecordsInOrder) {
+    TempDir d;
+    const fs::path p = d.path / "B.OUT";
+    common::OutputFile f;
+    ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, "\r\n"));
+    f.put_record("first");
+    std::vector<std::string> texts;
+    std::string expected = "first\r\n";
+    for (int k = 0; k < 150; ++k) {
+        texts.push_back(std::string(static_cast<std::size_t>(k % 7), 'a' + static_cast<char>(k % 26)) + "\r\n");
+        expected += texts.back();
+    }
+    std::vector<std::string_view> blocks(texts.begin(), texts.end());
+    f.put_blocks(blocks);
+    f.put_block("last\r\n");
+    ASSERT_TRUE(f.close());
+    std::string content;
+    ASSERT_TRUE(common::load_file(p, content));
+    EXPECT_EQ(content, expected + "last\r\n");
+
+    // With the file size limited, as a full disk limits it.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit limit = old;
+    limit.rlim_cur = 1000;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string block(300, 'x');
+    common::OutputFile g;
+    ASSERT_TRUE(g.open(p, common::OutputFile::Mode::replace, "\r\n"));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    g.put_blocks({block, block});               // 600 bytes: written
+    g.put_blocks({block, block, block});        // would end at 1500: none of it stays
+    const bool closed = g.close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(g.error(), EFBIG);
+    ASSERT_TRUE(common::load_file(p, content));
+    EXPECT_EQ(content, block + block);
 }
 
 TEST(Screen, ClearScreenCursorAndScriptedAnswers) {
