@@ -67,7 +67,7 @@ public:
 
 // The lines of one problem, numbered as in the file. Reading past them is noted: the
 // problem did not end where it was thought to.
-class ProblemLines : public fio::LineSource {
+class UnitLines : public fio::LineSource {
 public:
     void assign(common::LineStream& file, long first, long last) {
         text_.clear();
@@ -107,7 +107,7 @@ struct Unit {
     // What the worker is given.
     long first = 0, last = 0;  // its lines in the file
     int problem_no = 0;
-    ProblemLines lines;
+    UnitLines lines;
     // What it gives back.
     common::RecordBuffer report{"\r\n"};
     common::RecordBuffer import{"\r\n"};
