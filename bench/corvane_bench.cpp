@@ -10,7 +10,8 @@
 // write of the same number of report bytes takes: what writing the report alone costs.
 // --solids adds the full report with every solid allowed to precipitate. --problems
 // writes the batches' problem files into DIR (BATCH_<samples>_<report>.DAT) and stops, so
-// that other builds of corvane can be timed on the same samples.
+// that other builds of corvane can be timed on the same samples. The batches, reports and
+// the plain write go to the temporary folder (TMPDIR, /tmp by default).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -73,17 +73,23 @@ std::string joined(const std::vector<std::string>& problems, std::size_t count, 
     return out;
 }
 
-// A console that asks for the interrupt when a text appears on the screen.
+// A console that asks for the interrupt when a text appears on the screen; with a person
+// watching, each error screen is held (the clock counts the seconds), and what the screen
+// showed at each pause is kept.
 class InterruptingConsole : public common::ScriptedConsole {
 public:
-    explicit InterruptingConsole(std::string trigger) : trigger_(std::move(trigger)) {}
+    InterruptingConsole(std::string trigger, bool watched) : trigger_(std::move(trigger)), watched_(watched) {}
     void write(std::string_view text) override {
         ScriptedConsole::write(text);
         if (!trigger_.empty() && text.find(trigger_) != std::string_view::npos) common::request_interrupt();
     }
+    bool interactive() const override { return watched_; }
+    void flush() override { shown_at_flush.push_back(output.size()); }
+    std::vector<std::size_t> shown_at_flush;  // screen text written at each flush
 
 private:
     std::string trigger_;
+    bool watched_;
 };
 
 // Everything a run leaves: its exit status, screen and messages, and every file it wrote.
@@ -91,9 +97,11 @@ struct Outcome {
     int status = -1;
     std::string screen, messages;
     std::map<std::string, std::string> files;  // name -> content, the problem file aside
+    int paused = 0;                             // seconds the error screens were held
+    std::vector<std::size_t> shown_at_flush;
 };
 
-Outcome run(const std::string& problems, int threads, const std::string& interrupt_at = "") {
+Outcome run(const std::string& problems, int threads, const std::string& interrupt_at = "", bool watched = false) {
     const fs::path dir = fs::temp_directory_path() /
                          ("corvane_side_" + std::to_string(::getpid()) + "_" + std::to_string(threads) + "_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -103,7 +111,7 @@ Outcome run(const std::string& problems, int threads, const std::string& interru
     f.open(dir / "batch.dat", common::OutputFile::Mode::replace, "");
     f.put_record(problems);
     f.close();
-    InterruptingConsole console(interrupt_at);
+    InterruptingConsole console(interrupt_at, watched);
     common::FixedClock clock({2026, 12, 23, 14, 5, 9, 31});
     Outcome o;
     o.status = model::corvane_command({"batch.dat", "batch.out", "--db", DATABASE_DIR, "--table", "batch.tsv",
@@ -112,6 +120,8 @@ Outcome run(const std::string& problems, int threads, const std::string& interru
     common::clear_interrupt();
     o.screen = console.output;
     o.messages = console.errors;
+    o.paused = clock.slept;
+    o.shown_at_flush = console.shown_at_flush;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename() != "batch.dat") o.files[e.path().filename().string()] = integration::read_text(e.path().string());
     fs::remove_all(dir);
@@ -164,6 +174,20 @@ TEST_F(SideBySide, SeriesBetweenSingleProblems) {
     const Outcome one = run(problems, 1);
     EXPECT_EQ(one.status, 0);
     for (int threads : {2, 5}) expect_same(one, run(problems, threads), threads);
+}
+
+// With a person watching, every error screen is held five seconds when it is shown, in
+// the order of the problems.
+TEST_F(SideBySide, ErrorScreensAreHeldWhereOneThreadHoldsThem) {
+    const std::string problems = joined(mixed_problems(), 99, 2);  // two charge imbalances
+    const Outcome one = run(problems, 1, "", true);
+    EXPECT_EQ(one.paused, 10);
+    for (int threads : {3, 6}) {
+        const Outcome many = run(problems, threads, "", true);
+        expect_same(one, many, threads);
+        EXPECT_EQ(many.paused, one.paused);
+        EXPECT_EQ(many.shown_at_flush, one.shown_at_flush);  // the same screen at each pause
+    }
 }
 
 TEST_F(SideBySide, AnInterruptLeavesTheProblemsBeforeItComplete) {
