@@ -50,7 +50,7 @@ private:
     bool read_more();  // the next block; false at the end of the file
     void add_lines(Block& b, std::string_view text, bool at_end);
 
-    static constexpr std::size_t kDefaultChunk = 1 << 20;
+    static constexpr std::size_t kDefaultChunk = 1 << 17;
     std::size_t chunk_size_;
     int fd_ = -1;
     bool at_end_ = true;      // nothing more to read

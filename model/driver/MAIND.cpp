@@ -97,6 +97,7 @@ void MAIND(Model& m) {
         return;
     }
     while (run_problem(m)) {
+        m.problem_file.release_before(m.problem_lines.position() + 1);  // read: no longer needed
         if (common::interrupt_requested()) {
             m.interrupted = true;
             return;
