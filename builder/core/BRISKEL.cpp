@@ -29,14 +29,13 @@ enum class DbForm { unformatted, text };
 struct DbFile {
     const char* name;
     DbForm form;
+    int sections;  // section terminators an unformatted file must hold
 };
-constexpr DbFile kDatabase[] = {{"THERMO.UNF", DbForm::unformatted}, {"TYPE6.UNF", DbForm::unformatted},
-                                {"REDOX.DBS", DbForm::text},         {"COMPLIG.DBS", DbForm::text},
-                                {"GASES.DBS", DbForm::text},         {"COMP.DBS", DbForm::text}};
-// Names an output problem file may not take: the suite's database files and the builder's own.
-constexpr const char* kReservedNames[] = {"THERMO.UNF", "TYPE6.UNF",  "THERMO.DBS", "TYPE6.DBS", "COMP.DBS",
-                                          "COMPLIG.DBS", "GASES.DBS", "REDOX.DBS",  "ALK.DBS",   "ANALYT.DBS",
-                                          "ERROR.DBS",  "LAST.DAT",   "SAMPLE.QUE"};
+constexpr DbFile kDatabase[] = {{"THERMO.UNF", DbForm::unformatted, 5}, {"TYPE6.UNF", DbForm::unformatted, 1},
+                                {"REDOX.DBS", DbForm::text, 0},         {"COMPLIG.DBS", DbForm::text, 0},
+                                {"GASES.DBS", DbForm::text, 0},         {"COMP.DBS", DbForm::text, 0}};
+// The builder's own files, which an output problem file may not replace either.
+constexpr const char* kOwnFiles[] = {"LAST.DAT", "SAMPLE.QUE"};
 constexpr std::size_t kMaxFileName = 12;  // the model reads file names in 12 columns
 
 std::string trimmed(std::string_view s) {
@@ -61,7 +60,7 @@ bool open_database(Builder& b, const DbFile& db) {
     const auto path = common::find_file(b.files.dir, db.name);
     if (db.form == DbForm::unformatted) {
         common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? b.db.thermo : b.db.type6;
-        if (f.load(*path, db.name) && f.ok()) return true;
+        if (f.load(*path, db.name) && f.require_sections(db.sections)) return true;
         if (f.message().empty()) b.dlg.show(unreadable, common::Text<12>(db.name));
         else b.dlg.show(damaged, f.message());
         return false;
@@ -132,11 +131,12 @@ bool Run::acceptable_output_name(const std::string& name) {
         b_.dlg.line("  The name must be a plain file name (no directory) of at most 12 characters.");
         return false;
     }
-    for (const char* reserved : kReservedNames)
-        if (folded == reserved) {
-            b_.dlg.line("  That name belongs to a database file or to BRISKEL's own files; choose another.");
-            return false;
-        }
+    bool reserved = common::is_database_file_name(name);
+    for (const char* own : kOwnFiles) reserved = reserved || folded == own;
+    if (reserved) {
+        b_.dlg.line("  That name belongs to a database file or to BRISKEL's own files; choose another.");
+        return false;
+    }
     if (folded == open_output_name_ || !common::find_file(b_.files.dir, name)) return true;
     return b_.dlg.choose("  The file " + name + " already exists.  Do you want to replace it ? (Y,N) > ", "YN") == 'Y';
 }

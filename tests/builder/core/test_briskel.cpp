@@ -192,6 +192,17 @@ TEST_F(Briskel, MissingDatabaseFileStopsTheRun) {
     EXPECT_FALSE(std::filesystem::exists(folder / "NEW.DAT"));
 }
 
+// An empty THERMO.UNF (what a packdb that failed its checks leaves) holds none of its
+// sections: briskel must not build problems on it.
+TEST_F(Briskel, DatabaseFileWithoutItsSectionsStopsTheRun) {
+    Folder folder;
+    harness::write_text(folder / "THERMO.UNF", "");
+    const Session s = harness::run_briskel(folder, {"NEW.DAT"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.screen.find(" THERMO.UNF is damaged at record 1 (byte 0)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "NEW.DAT"));
+}
+
 TEST_F(Briskel, ProgramTakesItsAnswersOnStandardInput) {
     Folder folder;
     harness::write_text(folder / "answers", "NEW.DAT\n\n\nX\n");
