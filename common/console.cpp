@@ -10,7 +10,7 @@ namespace common {
 StdConsole::~StdConsole() { flush(); }
 
 void StdConsole::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::chrono::steady_clock::now() - last_flush_ >= std::chrono::milliseconds(100)) flush();
 }
 
@@ -21,7 +21,7 @@ void StdConsole::flush() {
 
 void StdConsole::write_error(std::string_view text) {
     flush();
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
