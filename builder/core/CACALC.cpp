@@ -28,7 +28,7 @@ bool alkalinity(Builder& b, double a_h, double y, common::Text<20>& name, float&
     static const fio::Format& least_mg = fio::layout("(' Alkalinity must be greater than ',F8.2,/,' at a pH of ',F8.2)");
     static const fio::Format& least_eq = fio::layout("(' Alkalinity must be greater than ',1PE10.3,/,' at a pH of ',0PF8.2)");
     // Converted into the problem's units the total must still fit its field (E10.3).
-    static constexpr Range kAlkalinity{0.0, 1.0e90, false, false, " The alkalinity must lie from 0 to 1.0E+90."};
+    static constexpr Range kAlkalinity{0.0, kLargestValue, false, false, " The alkalinity must lie from 0 to 1.0E+38."};
     static const char* const kLabel[3] = {"mg/l CO3-2", "mg/l CaCO3", "eq/l"};
     const Problem& p = b.p;
     b.dlg.lines({"  Select alkalinity units: ", "   0 = Return to previous question", "   1 = mg/l CO3-2",

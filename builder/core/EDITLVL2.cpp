@@ -21,8 +21,6 @@ namespace {
 constexpr int kMaxComponentRounds = 1000;  // components asked in one component entry
 // A log activity guess (F7.2); above 3 is no activity of a dilute solution.
 constexpr Range kGuessRange{-999.99, 3.0, false, false, " The guess must lie from -999.99 to 3."};
-// A concentration or activity that must be above 0 (E10.3).
-constexpr Range kAboveZeroRange{0.0, 9.99e98, true, false, " The value must be above 0 and at most 9.99E+98."};
 
 bool is_ligand(int id) { return id >= 145 && id <= 149; }
 

@@ -7,12 +7,18 @@
 
 namespace builder {
 
-// A total (E10.3): any value whose exponent fits the field.
-constexpr Range kTotalRange{-9.99e98, 9.99e98, false, false,
-                            " The value must lie between -9.99E+98 and 9.99E+98."};
+// The builder keeps its reals in single precision: no value it stores may pass this
+// magnitude, or it would become infinity and be written as asterisks.
+constexpr double kLargestValue = 1.0e38;
+
+// A total (E10.3).
+constexpr Range kTotalRange{-kLargestValue, kLargestValue, false, false,
+                            " The value must lie between -1.0E+38 and 1.0E+38."};
 // A total that cannot be negative.
-constexpr Range kPositiveTotalRange{0.0, 9.99e98, false, false,
-                                    " The value must lie from 0 to 9.99E+98."};
+constexpr Range kPositiveTotalRange{0.0, kLargestValue, false, false, " The value must lie from 0 to 1.0E+38."};
+// A concentration, activity or amount that must be above 0 (E10.3).
+constexpr Range kAboveZeroRange{0.0, kLargestValue, true, false,
+                                " The value must be above 0 and at most 1.0E+38."};
 // The temperature (F5.2; 100 is written as 100.0).
 constexpr Range kTemperatureRange{0.0, 100.0, true, false,
                                   " The temperature must be above 0 and at most 100 degrees C."};
@@ -24,15 +30,15 @@ constexpr Range kPhRange{0.0, 14.0, false, false, " The pH must lie from 0 to 14
 // Eh in millivolts.
 constexpr Range kEhRange{-1000.0, 2000.0, false, false, " Eh must lie from -1000 to 2000 millivolts."};
 // The soil mass of the activity Kd model (1PE12.5).
-constexpr Range kSoilMassRange{0.0, 9.99e98, false, false,
-                               " The mass must lie from 0 to 9.99E+98 kg."};
+constexpr Range kSoilMassRange{0.0, kLargestValue, false, false, " The mass must lie from 0 to 1.0E+38 kg."};
 
 // A species' log K or delta H, or a fixed negated log activity (F9.4).
 constexpr Range kLogKRange{-999.9999, 9999.9999, false, false,
-                           " The value must lie from -999.9999 to 9999.9999."};
-// An added species' charge (F5.2), gram formula weight (F9.4), alkalinity factor (F5.2)
-// and stoichiometric coefficient (F7.3).
+                           " The value must lie between -999.9999 and 9999.9999."};
+// An added species' charge and Debye-Huckel parameters (F5.2), gram formula weight (F9.4),
+// alkalinity factor (F5.2) and stoichiometric coefficient (F7.3).
 constexpr Range kChargeRange{-9.99, 99.99, false, false, " The charge must lie from -9.99 to 99.99."};
+constexpr Range kDebyeHuckelRange{-9.99, 99.99, false, false, " The value must lie between -9.99 and 99.99."};
 constexpr Range kGfwRange{0.0, 9999.9999, false, false,
                           " The gram formula weight must lie from 0 to 9999.9999."};
 constexpr Range kAlkRange{0.0, 99.99, false, false, " The alkalinity factor must lie from 0 to 99.99."};
@@ -42,8 +48,8 @@ constexpr Range kStoichRange{-99.999, 999.999, false, false,
 // The parameters of an adsorbing surface: a site density (a total, mol/l), the solid
 // concentration (F7.3 on the parameter screen), the specific surface area (F7.2) and a
 // capacitance (F5.3), each of which the model needs above zero.
-constexpr Range kSiteDensityRange{0.0, 9.99e98, true, false,
-                                  " The site density must be above 0 and below 1.0E+99 mol/l."};
+constexpr Range kSiteDensityRange{0.0, kLargestValue, true, false,
+                                  " The site density must be above 0 and at most 1.0E+38 mol/l."};
 constexpr Range kSolidConcRange{0.0, 999.999, true, false,
                                 " The concentration must be above 0 and at most 999.999 g/l."};
 constexpr Range kSurfaceAreaRange{0.0, 9999.99, true, false,

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "builder/core/adsorption_names.h"
+#include "builder/core/fields.h"
 #include "builder/species/shared.h"
 
 namespace builder {
@@ -25,11 +26,6 @@ namespace builder {
 namespace {
 
 constexpr int kMaxId = 9999999;
-// The attribute fields of the species record.
-constexpr Range kSmallRange{-9.99, 99.99, false, false, " The value must lie between -9.99 and 99.99."};
-constexpr Range kGfwRange{0.0, 9999.9999, false, false, " The weight must lie from 0 to 9999.9999."};
-constexpr Range kCoefficientRange{-99.999, 999.999, false, false,
-                                  " The stoichiometry must lie between -99.999 and 999.999."};
 
 // One reaction being entered: component and coefficient pairs.
 struct Pairs {
@@ -80,10 +76,10 @@ void attributes(Builder& b, Definition& d) {
     static const fio::Format& gfw = fio::layout("(/,A1,' Enter Molecular Wt. (GFW) > ')");
     const int category = b.run.species_category;
     if (category == 1 || category == 2) {
-        d.charge = attribute(b, charge, kSmallRange);
-        d.dha = attribute(b, dh, kSmallRange, "a");
-        d.dhb = attribute(b, dh, kSmallRange, "b");
-        d.alk = attribute(b, alk, kSmallRange);
+        d.charge = attribute(b, charge, kChargeRange);
+        d.dha = attribute(b, dh, kDebyeHuckelRange, "a");
+        d.dhb = attribute(b, dh, kDebyeHuckelRange, "b");
+        d.alk = attribute(b, alk, kAlkRange);
     }
     if (category <= 3) d.gfw = attribute(b, gfw, kGfwRange);
 }
@@ -126,7 +122,7 @@ void pass(Builder& b, Pairs& r, int limit, const fio::Format& shown, const commo
         IDCOMP(b, 0, comp, id, position);
         if (position < 0) return;
         if (position > 0) {
-            const float v = static_cast<float>(b.dlg.number(fio::format(coefficient, ' ', comp), kCoefficientRange));
+            const float v = static_cast<float>(b.dlg.number(fio::format(coefficient, ' ', comp), kStoichRange));
             if (std::fabs(v) < b.tiny_r4) b.dlg.show(zero, comp);
             else r.add(id, v);
             show_reaction(b, r, shown, name);

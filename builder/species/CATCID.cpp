@@ -18,6 +18,7 @@
 #include <cmath>
 #include <string>
 
+#include "builder/core/fields.h"
 #include "builder/species/shared.h"
 
 namespace builder {
@@ -145,7 +146,8 @@ void enter(Builder& b, Found& f, int target_type) {
     static const fio::Format& pressure = fio::layout(
         "(/,A1,'  Enter the non-zero partial pressure (atm) of ',A20,' > ')");
     static const fio::Format& corrected = fio::layout("('  Corrected log K is ',F12.3)");
-    static constexpr Range kAmount{0.0, 9.99e98, true, false, " The amount must be above 0 and at most 9.99E+98."};
+    static constexpr Range kAmount{0.0, kLargestValue, true, false,
+                                   " The amount must be above 0 and at most 1.0E+38."};
     static constexpr Range kPressure{0.0, 1.0e30, true, false, {}};
     if (already_listed(b, find_entry(b.p, target_type, f.id), target_type, f.id)) return;
     const int category = b.run.species_category;

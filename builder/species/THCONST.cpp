@@ -9,15 +9,13 @@
 #include <cmath>
 #include <string>
 
+#include "builder/core/fields.h"
 #include "builder/species/species.h"
 
 namespace builder {
 
 namespace {
 
-// The log K and enthalpy fields of the problem file (F9.4 for type entries).
-constexpr Range kConstantRange{-999.9999, 9999.9999, false, false,
-                               " The value must lie between -999.9999 and 9999.9999."};
 constexpr Range kKdRange{0.0, 1.0e30, true, false,
                          " The distribution coefficient must be above 0: a Kd of 0 has no log K."};
 
@@ -74,7 +72,7 @@ void THCONST(Builder& b, float& value, int selector, int direct) {
     } else if (ligand) {
         f = &deviation;
     }
-    value = static_cast<float>(b.dlg.number(fio::format(*f, ' '), kConstantRange));
+    value = static_cast<float>(b.dlg.number(fio::format(*f, ' '), kLogKRange));
 }
 
 }  // namespace builder

@@ -125,8 +125,10 @@ TEST_F(Dialogues, LookingAtTheCarbonQuestionsChangesNothing) {
 TEST_F(Dialogues, TotalCarbonInMilligrams) {
     b->p.conc_units = "MG/L ";
     b->p.conc_units_code = 2;
-    item(6, {"Y", "N", "Y", "-1", "12"});
-    EXPECT_TRUE(shown(" The value must lie from 0 to 9.99E+98.\n"));
+    // A negative total and one that single precision cannot hold (it would be written as
+    // asterisks) are both refused.
+    item(6, {"Y", "N", "Y", "-1", "1e39", "12"});
+    EXPECT_EQ(harness::occurrences(bench->screen(), " The value must lie from 0 to 1.0E+38.\n"), 2);
     const int k = builder::find_entry(b->p, 1, 140);
     ASSERT_NE(k, 0);
     EXPECT_FLOAT_EQ(b->p.entry_value_1(1, k), 12.0f);

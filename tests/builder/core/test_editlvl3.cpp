@@ -166,7 +166,7 @@ TEST_F(EditLevel3, ChangeMenusChangeOneFieldEach) {
     EXPECT_EQ(b->p.improve_flag(2), 'n');
     EXPECT_FLOAT_EQ(b->p.entry_value_1(1, 1), -1e-5f);
     EXPECT_FLOAT_EQ(b->p.finite_amount(1), 0.5f);
-    EXPECT_EQ(harness::occurrences(screen(), " The value must lie from 0 to 9.99E+98."), 2);
+    EXPECT_EQ(harness::occurrences(screen(), " The value must lie from 0 to 1.0E+38."), 2);
 }
 
 TEST_F(EditLevel3, DeletingAComponentTakesWhatDependsOnItAndSaysSo) {

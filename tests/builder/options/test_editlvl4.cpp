@@ -80,7 +80,7 @@ TEST_F(EditLevel4, OnlyHydrogenAndTheElectronTakeANegativeStartingTotal) {
     EXPECT_EQ(harness::occurrences(screen(), " Enter the starting log activity guess for H+1          in MOLAL > "), 2);
     // Ca: refused, then 0.002 with the guess from the total.
     run(builder::SWEEPR, {"1", "150", "1", "2", "1", "N", "-1e-4", "2e-3", "1e-3", "R"});
-    EXPECT_EQ(harness::occurrences(screen(), " The value must lie from 0 to 9.99E+98."), 1);
+    EXPECT_EQ(harness::occurrences(screen(), " The value must lie from 0 to 1.0E+38."), 1);
     EXPECT_FLOAT_EQ(b->p.entry_value_1(1, 2), 2e-3f);
     EXPECT_NEAR(b->p.entry_value_2(1, 2), std::log10(2e-3), 1e-6);
 }

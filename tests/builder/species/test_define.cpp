@@ -77,7 +77,7 @@ TEST_F(DefineTest, FiniteSolidAsksItsAmount) {
     ASSERT_EQ(b->p.entry_count(4), 1);
     EXPECT_EQ(b->p.entry_name(4, 1), "Calcite");
     EXPECT_FLOAT_EQ(b->p.finite_amount(1), 10.0f);
-    EXPECT_TRUE(shown(" The amount must be above 0 and at most 9.99E+98.\n"));
+    EXPECT_TRUE(shown(" The amount must be above 0 and at most 1.0E+38.\n"));
 }
 
 TEST_F(DefineTest, NewIdAvoidsEveryDatabaseSpecies) {
