@@ -321,6 +321,7 @@ void EditLevel3::ask_value_1(int t, int id, float& v) {
     } else if (t == 3 && id <= 999) {
         v = static_cast<float>(
             b_.dlg.number("\n  Enter the negated log activity (usually a POSITIVE number) > ", kLogKRange));
+        if (id == kHydrogen) b_.p.h_log_activity = -v;  // the pH the carbonate dialogue works from
     } else if (b_.entry.THCONST) {
         b_.entry.THCONST(b_, v, 1, 0);
     } else {
@@ -371,6 +372,13 @@ void EditLevel3::change(int t, int k, int choice) {
 void EditLevel3::delete_entry(int t, int k) {
     if (t != 1) {
         DLTCOMP(b_, t, k);  // an added species also leaves the order of its file type
+        return;
+    }
+    if (const int s = surface_of_potential(b_.p, b_.p.entry_id(1, k))) {
+        b_.dlg.lines({"  " + std::string(b_.p.entry_name(1, k).trimmed()) + " is a potential of adsorbing surface " +
+                          std::to_string(s) + ", which still has sites.",
+                      "  Delete its sites (EDIT LEVEL II, option 3, then 5) to remove the surface with it."});
+        b_.dlg.pause();
         return;
     }
     Removed removed;

@@ -61,6 +61,15 @@ void remove_surface(Builder& b, int s, Removed& removed) {
     SITCOUNT(b, s);
 }
 
+int surface_of_potential(const Problem& p, int id) {
+    for (int s = 1; s <= MAXSURF; ++s) {
+        if (!find_entry(p, 1, site_id(s, 1)) && !find_entry(p, 1, site_id(s, 2))) continue;
+        for (int i = 1; i <= MAXPSI; ++i)
+            if (id == psi_id(s, i)) return s;
+    }
+    return 0;
+}
+
 void delete_component(Builder& b, int k, Removed& removed) {
     Problem& p = b.p;
     if (k < 1 || k > p.entry_count(1)) return;

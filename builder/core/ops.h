@@ -73,6 +73,9 @@ void delete_component(Builder& b, int k, Removed& removed);
 // Surface s out of the problem: its four parameters 0, its potential components and
 // their entries deleted, one surface less.
 void remove_surface(Builder& b, int s, Removed& removed);
+// The surface (1 to 5) whose potential component `id` is while the surface has sites, else
+// 0. Such a component cannot go alone: the model would skip the whole surface.
+int surface_of_potential(const Problem& p, int id);
 
 // ---- component entry, pH, redox, carbon
 // Puts the component `id` into the type-1 list (unless the catalogue lacks it). Returns

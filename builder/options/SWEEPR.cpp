@@ -167,6 +167,7 @@ void start_activity(Builder& b, int k) {
     p.sweep_value(1) = p.sweep_start;
     p.entry_value_2(1, k) = -p.sweep_start;
     if (const int f = find_entry(p, 3, p.sweep_component)) p.entry_value_1(3, f) = p.sweep_start;
+    if (p.sweep_component == kHydrogen) p.h_log_activity = -p.sweep_start;
 }
 
 Next increment(Builder& b) {

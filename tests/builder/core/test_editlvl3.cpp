@@ -187,6 +187,26 @@ TEST_F(EditLevel3, DeletingAComponentTakesWhatDependsOnItAndSaysSo) {
     EXPECT_NE(harness::problem_text(*b).find("4   0   7\n"), std::string::npos);
 }
 
+TEST_F(EditLevel3, APotentialOfASurfaceWithSitesIsNotDeletedAlone) {
+    diffuse_layer_surface({811});
+    entry(6, 813);
+    run({"3", "-1", "", "", ""});  // entry 3 is ADS1PSIo
+    EXPECT_NE(screen().find("  ADS1PSIo is a potential of adsorbing surface 1, which still has sites.\n"),
+              std::string::npos);
+    EXPECT_EQ(b->p.entry_id(1, 3), 813);
+    EXPECT_EQ(b->p.entry_count(6), 1);
+    EXPECT_EQ(b->p.n_surf, 1);
+}
+
+// The carbonate dialogue's guesses and alkalinity test work from the pH the builder knows.
+TEST_F(EditLevel3, ChangingTheFixedPhChangesThePhTheBuilderWorksFrom) {
+    entry(3, 330, 8.2f);
+    b->p.h_log_activity = -8.2f;
+    run({"", "1", "3", "6.5", "", ""});
+    EXPECT_FLOAT_EQ(b->p.entry_value_1(3, 1), 6.5f);
+    EXPECT_FLOAT_EQ(b->p.h_log_activity, -6.5f);
+}
+
 TEST_F(EditLevel3, ASecondSiteKeepsItsSurface) {
     diffuse_layer_surface({811, 812});
     run({"2", "-1", ""});
