@@ -93,13 +93,14 @@ bool parse_real(std::string_view field, int implied_decimals, int scale, double&
     std::size_t i = 0;
     bool neg = false;
     if (buf[i] == '+' || buf[i] == '-') neg = buf[i++] == '-';
-    std::string digits;
+    char text[kNumBuf + 32];  // the digits, then "e" and the decimal exponent
+    std::size_t nd = 0;
     int frac_digits = 0;
     bool point = false, any = false;
     for (; i < n; ++i) {
         char c = buf[i];
         if (c >= '0' && c <= '9') {
-            digits.push_back(c);
+            text[nd++] = c;
             any = true;
             if (point) ++frac_digits;
         } else if (c == '.' && !point) {
@@ -127,9 +128,10 @@ bool parse_real(std::string_view field, int implied_decimals, int scale, double&
         if (eneg) exponent = -exponent;
     }
     long long e10 = exponent - (point ? frac_digits : implied_decimals) - (has_exp ? 0 : scale);
-    std::string text = digits + "e" + std::to_string(e10);
+    text[nd++] = 'e';
+    const char* end = std::to_chars(text + nd, text + sizeof text, e10).ptr;
     double v = 0.0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto r = std::from_chars(text, end, v);
     if (r.ec == std::errc::result_out_of_range) {
         if (e10 > 0) return false;  // beyond the largest number: unreadable
         v = 0.0;                    // below the smallest: zero

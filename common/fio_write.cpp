@@ -119,7 +119,7 @@ inline void copy_in_pieces(char* dst, const char* src, std::size_t n) {
 // a numeric field follows (it always writes), so that trailing X adds nothing to a record
 // that ends there or with empty text. Elsewhere (after a tab back into the record) they
 // run step by step, X then skipping over what is there.
-void Writer::run_controls(const PlanEntry& e, bool field_follows) {
+inline void Writer::run_controls(const PlanEntry& e, bool field_follows) {
     if (!e.plain || pos_ < len_) return run_steps(e.first, e.last);
     if (e.sets_scale) scale_ = e.scale;
     const std::size_t n = field_follows && e.kind != Step::A ? e.len : e.lead;
