@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 
@@ -47,7 +48,13 @@ void ScreenSink::put_record(std::string_view record) {
 }
 
 std::string cursor_at(int row, int column) {
-    return std::string(1, kEsc) + "[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    std::string s = {kEsc, '['};
+    char digits[16];
+    s.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+    s += ';';
+    s.append(digits, std::to_chars(digits, digits + sizeof digits, column).ptr);
+    s += 'H';
+    return s;
 }
 
 void CLRSCR(fio::RecordSink& unit) {
