@@ -47,6 +47,23 @@ void ScreenSink::put_record(std::string_view record) {
     console_.write("\n");
 }
 
+char* ScreenSink::begin_record(std::size_t room) {
+    if (building_) return nullptr;  // a statement within another builds its own
+    building_ = true;
+    return extend_record(room);
+}
+
+char* ScreenSink::extend_record(std::size_t room) {
+    if (line_.size() < room + 1) line_.resize(room + 1);
+    return &line_[0];
+}
+
+void ScreenSink::end_record(std::size_t length) {
+    building_ = false;
+    line_[length] = '\n';
+    console_.write(std::string_view(line_.data(), length + 1));
+}
+
 std::string cursor_at(int row, int column) {
     std::string s = {kEsc, '['};
     char digits[16];

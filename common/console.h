@@ -74,10 +74,16 @@ class ScreenSink : public fio::RecordSink {
 public:
     explicit ScreenSink(Console& c) : console_(c) {}
     void put_record(std::string_view record) override;
+    // A record built in place goes to the console with its newline in one write.
+    char* begin_record(std::size_t room) override;
+    char* extend_record(std::size_t room) override;
+    void end_record(std::size_t length) override;
     Console& console() { return console_; }
 
 private:
     Console& console_;
+    std::string line_;       // the record being built (kept at its size)
+    bool building_ = false;  // a record is being built in line_
 };
 
 // Escape character and the cursor sequence ESC "[row;colH".

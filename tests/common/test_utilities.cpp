@@ -229,6 +229,27 @@ TEST(Screen, ClearScreenCursorAndScriptedAnswers) {
     EXPECT_FALSE(c.interactive());
 }
 
+// Each record reaches the console whole, with its newline; a statement that runs while
+// another is being built comes first, as it ends first.
+TEST(Screen, RecordsReachTheConsoleWholeAndInOrder) {
+    struct Counting : common::ScriptedConsole {
+        void write(std::string_view text) override {
+            ++writes;
+            ScriptedConsole::write(text);
+        }
+        int writes = 0;
+    } c;
+    common::ScreenSink s(c);
+    fio::write(s, fio::layout("(A8,' ITERATION: ',I3,' ')"), common::Text<8>(common::cursor_at(12, 2)), 7);
+    EXPECT_EQ(c.writes, 1);
+    {
+        fio::Writer outer(s, fio::layout("(' outer ',A300)"));
+        fio::write(s, fio::layout("(' inner')"));
+        outer << std::string(300, 'o');
+    }
+    EXPECT_EQ(c.output, "\x1b[12;2H  ITERATION:   7 \n inner\n outer " + std::string(300, 'o') + "\n");
+}
+
 TEST(Clock, TimeStampLineAndIdentifiers) {
     common::FixedClock clock({2026, 12, 22, 9, 5, 7, 42});
     fio::StringSink s;
