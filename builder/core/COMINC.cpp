@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "builder/core/fields.h"
 #include "builder/core/ops.h"
 
 namespace builder {
@@ -110,7 +111,7 @@ float total_guess(const Builder& b, float total, float gfw, float charge) {
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt) {
     const std::string padded(common::Text<20>(name).view());
     if (ask != 1 && b.dlg.choose(" Do you want to enter " + padded + "? (Y,N) > ", "YN") == 'N') return deflt;
-    return static_cast<float>(b.dlg.number(" Enter a guess for " + padded + ">"));
+    return static_cast<float>(b.dlg.number(" Enter a guess for " + padded + ">", kGuessRange));
 }
 
 }  // namespace builder

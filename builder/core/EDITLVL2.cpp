@@ -19,8 +19,6 @@ namespace builder {
 namespace {
 
 constexpr int kMaxComponentRounds = 1000;  // components asked in one component entry
-// A log activity guess (F7.2); above 3 is no activity of a dilute solution.
-constexpr Range kGuessRange{-999.99, 3.0, false, false, " The guess must lie from -999.99 to 3."};
 
 bool is_ligand(int id) { return id >= 145 && id <= 149; }
 

@@ -127,7 +127,7 @@ private:
     void change(int t, int k, int choice);
     void delete_entry(int t, int k);
     bool add_entry(int t);  // false when the list is full
-    int ask_id(int t);
+    int ask_id(int t, int k);
     void ask_name(common::Text<20>& name, int t);
     void ask_value_1(int t, int id, float& v);
     void ask_value_2(int t, float& v);
@@ -295,16 +295,28 @@ void EditLevel3::entry_dialogue(int t, int k) {
     }
 }
 
-int EditLevel3::ask_id(int t) {
+// The ID of entry k of type t (k = 0: a new entry, which an entry with that ID takes in
+// its place). A component's is one of the catalogue, not water, which the problem file
+// never lists; and no other entry of the type may have it, or the model would refuse it.
+int EditLevel3::ask_id(int t, int k) {
     static const fio::Format& unknown = fio::layout("(' Id # ',I3,' is not in the component database file.')");
+    static const fio::Format& taken = fio::layout("(' Entry # ',I3,' of this type already has id # ',I7,'; give another.')");
     static constexpr Range kIds{1.0, kMaxId, false, false, " The id number must lie from 1 to 9999999."};
     for (;;) {
         const int id = static_cast<int>(b_.dlg.whole(
             "\n  Enter the new id number.  Remember that this id number must be unique within\n  the database > ",
             kIds));
-        if (t != 1 || b_.catalogue.find(id) != nullptr) return id;
-        if (id <= 999) b_.dlg.show(unknown, id);
-        else b_.dlg.line(" A component id number has at most 3 digits.");
+        const int other = find_entry(p_, t, id);
+        if (t == 1 && b_.catalogue.find(id) == nullptr) {
+            if (id <= 999) b_.dlg.show(unknown, id);
+            else b_.dlg.line(" A component id number has at most 3 digits.");
+        } else if (t == 1 && id == kWater) {
+            b_.dlg.line(" Water (id 2) is never a component of a problem file.");
+        } else if (k != 0 && other != 0 && other != k) {
+            b_.dlg.show(taken, other, id);
+        } else {
+            return id;
+        }
     }
 }
 
@@ -338,7 +350,7 @@ void EditLevel3::ask_value_2(int t, float& v) {
 void EditLevel3::change(int t, int k, int choice) {
     Dialogue& d = b_.dlg;
     if (choice == 1) {
-        p_.entry_id(t, k) = ask_id(t);
+        p_.entry_id(t, k) = ask_id(t, k);
         if (t == 1) {  // a new component brings its own formula weight and charge
             const CatalogueEntry* c = b_.catalogue.find(p_.entry_id(1, k));
             p_.component_gfw(k) = c->gfw;
@@ -399,7 +411,7 @@ int EditLevel3::ask_category() {
 bool EditLevel3::add_entry(int t) {
     common::Text<20> name;
     ask_name(name, t);
-    const int id = ask_id(t);
+    const int id = ask_id(t, 0);
     float v1 = 0.0f, v2 = 0.0f;
     ask_value_1(t, id, v1);
     ask_value_2(t, v2);

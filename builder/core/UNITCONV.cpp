@@ -2,15 +2,19 @@
 //   1. the same units: nothing;
 //   2. no components: the label and code change;
 //   3. to or from molal, the user confirms the approximation first (N keeps all);
-//   4. every total is converted, except those of the electron, water, the composite
+//   4. nothing is converted when a total would not fit the problem file, or when, on the
+//      way to molal, the totals weigh more than the litre of solution holds;
+//   5. every total is converted, except those of the electron, water, the composite
 //      ligands (145 to 149), the adsorption components (811 to 859) and totals of 0.0;
 //      the mass of water per litre w, needed on the way to molal, is taken over the
 //      converted components before the conversion;
-//   5. a swept total goes with its component: start, increment and listed values;
-//   6. the label and code become those of the new units.
+//   6. a swept total goes with its component: start, increment and listed values;
+//   7. the label and code become those of the new units.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "builder/core/fields.h"
 #include "builder/core/ops.h"
 
 namespace builder {
@@ -62,6 +66,30 @@ float converted_value(const Builder& b, int k, float v, int o, int n, double w) 
     return convert(c, o, n, p.component_gfw(k), q, p.solution_density, w, b.tiny_r4) ? static_cast<float>(c) : v;
 }
 
+// Why the totals (and a swept total) cannot go from units o to n; empty when they can.
+std::string unconvertible(const Builder& b, int o, int n, double w) {
+    const Problem& p = b.p;
+    if (n == 1 && w <= 0.0) return " The units are not changed: the totals weigh more than a litre of solution.";
+    const auto fits = [&](int k, float v) {
+        const double q = std::floor(std::max(1.0, std::fabs(static_cast<double>(p.component_charge(k)))));
+        double c = v;
+        return !convert(c, o, n, p.component_gfw(k), q, p.solution_density, w, b.tiny_r4) ||
+               std::fabs(c) <= kLargestValue;
+    };
+    const int swept = p.sweep_variable == "TOTAL CONC" ? find_entry(p, 1, p.sweep_component) : 0;
+    for (int k = 1; k <= p.entry_count(1); ++k) {
+        bool ok = !converted(p, k) || fits(k, p.entry_value_1(1, k));
+        if (k == swept && !unit_free(p.sweep_component)) {
+            ok = ok && fits(k, p.sweep_start) && fits(k, p.sweep_increment);
+            for (int i = 1; i <= MAXSWEEPVAL; ++i) ok = ok && fits(k, p.sweep_value(i));
+        }
+        if (!ok)
+            return " The units are not changed: the total of " + std::string(p.entry_name(1, k).trimmed()) +
+                   " would not fit the new units.";
+    }
+    return {};
+}
+
 // A swept total follows its component into the new units: the start, the increment and
 // the listed values.
 void convert_sweep(Builder& b, int o, int n, double w) {
@@ -98,6 +126,12 @@ void UNITCONV(Builder& b, int n) {
     if (p.entry_count(1) > 0) {
         if (!confirmed(b, o, n)) return;
         const double w = o == 1 ? 1.0 : water_per_litre(p, o);
+        const std::string why = unconvertible(b, o, n, w);
+        if (!why.empty()) {
+            b.dlg.line(why);
+            b.dlg.pause();
+            return;
+        }
         for (int k = 1; k <= p.entry_count(1); ++k) {
             if (!converted(p, k)) continue;
             float& c = p.entry_value_1(1, k);

@@ -27,34 +27,38 @@ constexpr Range kIonicStrengthRange{0.0, 9.999, false, false,
                                     " The ionic strength must lie from 0 to 9.999 molal."};
 // A fixed pH (F9.4, guess F7.2).
 constexpr Range kPhRange{0.0, 14.0, false, false, " The pH must lie from 0 to 14."};
+// A log activity guess (F7.2); above 3 is no activity of a dilute solution.
+constexpr Range kGuessRange{-999.99, 3.0, false, false, " The guess must lie from -999.99 to 3."};
 // Eh in millivolts.
 constexpr Range kEhRange{-1000.0, 2000.0, false, false, " Eh must lie from -1000 to 2000 millivolts."};
 // The soil mass of the activity Kd model (1PE12.5).
 constexpr Range kSoilMassRange{0.0, kLargestValue, false, false, " The mass must lie from 0 to 1.0E+38 kg."};
 
-// A species' log K or delta H, or a fixed negated log activity (F9.4).
-constexpr Range kLogKRange{-999.9999, 9999.9999, false, false,
-                           " The value must lie between -999.9999 and 9999.9999."};
+// A species' log K or delta H, or a fixed negated log activity (F9.4; 9999.9999 would
+// become 10000 in single precision).
+constexpr Range kLogKRange{-999.9999, 9999.999, false, false,
+                           " The value must lie between -999.9999 and 9999.999."};
 // An added species' charge and Debye-Huckel parameters (F5.2), gram formula weight (F9.4),
 // alkalinity factor (F5.2) and stoichiometric coefficient (F7.3).
 constexpr Range kChargeRange{-9.99, 99.99, false, false, " The charge must lie from -9.99 to 99.99."};
 constexpr Range kDebyeHuckelRange{-9.99, 99.99, false, false, " The value must lie between -9.99 and 99.99."};
-constexpr Range kGfwRange{0.0, 9999.9999, false, false,
-                          " The gram formula weight must lie from 0 to 9999.9999."};
+constexpr Range kGfwRange{0.0, 9999.999, false, false,
+                          " The gram formula weight must lie from 0 to 9999.999."};
 constexpr Range kAlkRange{0.0, 99.99, false, false, " The alkalinity factor must lie from 0 to 99.99."};
 constexpr Range kStoichRange{-99.999, 999.999, false, false,
                              " The stoichiometry must lie from -99.999 to 999.999."};
 
 // The parameters of an adsorbing surface: a site density (a total, mol/l), the solid
 // concentration (F7.3 on the parameter screen), the specific surface area (F7.2) and a
-// capacitance (F5.3), each of which the model needs above zero.
+// capacitance (F5.3), each of which the model needs above zero: the area and a
+// capacitance at least the last decimal of their field, or they would be written as 0.
 constexpr Range kSiteDensityRange{0.0, kLargestValue, true, false,
                                   " The site density must be above 0 and at most 1.0E+38 mol/l."};
 constexpr Range kSolidConcRange{0.0, 999.999, true, false,
                                 " The concentration must be above 0 and at most 999.999 g/l."};
-constexpr Range kSurfaceAreaRange{0.0, 9999.99, true, false,
-                                  " The area must be above 0 and at most 9999.99 sq. meters/g."};
-constexpr Range kCapacitanceRange{0.0, 9.999, true, false,
-                                  " The capacitance must be above 0 and at most 9.999 farads/sq. meter."};
+constexpr Range kSurfaceAreaRange{0.01, 9999.99, false, false,
+                                  " The area must lie from 0.01 to 9999.99 sq. meters/g."};
+constexpr Range kCapacitanceRange{0.001, 9.999, false, false,
+                                  " The capacitance must lie from 0.001 to 9.999 farads/sq. meter."};
 
 }  // namespace builder

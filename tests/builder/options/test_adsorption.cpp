@@ -62,7 +62,7 @@ TEST_F(Adsorption, ConstantCapacitanceTakesOnePotentialAndAUsableInnerCapacitanc
     const builder::Problem& p = b->p;
     EXPECT_EQ(p.ads_class, 2);
     EXPECT_FLOAT_EQ(p.surf_c1(1), 1.4f);
-    EXPECT_EQ(occurrences(screen(), " The capacitance must be above 0 and at most 9.999 farads/sq. meter."), 3);
+    EXPECT_EQ(occurrences(screen(), " The capacitance must lie from 0.001 to 9.999 farads/sq. meter."), 3);
     EXPECT_EQ(occurrences(screen(), " The site density must be above 0 and at most 1.0E+38 mol/l."), 1);
     EXPECT_EQ(screen().find("outer layer capacitance"), std::string::npos);
     ASSERT_NE(entry(1, 811), 0);

@@ -138,7 +138,7 @@ TEST_F(Identify, ConstantPromptsChangeOnlyOnYes) {
     const std::string s = bench.screen();
     EXPECT_NE(s.find("  Do you want to CHANGE the log K value from    0.7000 ? (Y,N) > n"), std::string::npos);
     EXPECT_NE(s.find("  Do you want to CHANGE the enthalpy value from      1.1200 ? (Y,N) > Y"), std::string::npos);
-    EXPECT_NE(s.find(" The value must lie between -999.9999 and 9999.9999."), std::string::npos);
+    EXPECT_NE(s.find(" The value must lie between -999.9999 and 9999.999."), std::string::npos);
 }
 
 TEST_F(Identify, CompositeLigandAsksForMeanAndDeviation) {
