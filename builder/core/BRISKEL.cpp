@@ -131,9 +131,7 @@ bool Run::acceptable_output_name(const std::string& name) {
         b_.dlg.line("  The name must be a plain file name (no directory) of at most 12 characters.");
         return false;
     }
-    bool reserved = common::is_database_file_name(name);
-    for (const char* own : kOwnFiles) reserved = reserved || folded == own;
-    if (reserved) {
+    if (reserved_file_name(name)) {
         b_.dlg.line("  That name belongs to a database file or to BRISKEL's own files; choose another.");
         return false;
     }
@@ -347,6 +345,13 @@ void Run::end() {
 }
 
 }  // namespace
+
+bool reserved_file_name(std::string_view name) {
+    const std::string folded = common::upper(name);
+    bool reserved = common::is_database_file_name(name);
+    for (const char* own : kOwnFiles) reserved = reserved || folded == own;
+    return reserved;
+}
 
 void not_built(Builder& b, std::string_view what) {
     static const fio::Format& f = fio::layout("(1X,A,' is not built yet.')");

@@ -108,6 +108,9 @@ void EDITLVL2(Builder& b);
 void EDITLVL3(Builder& b);
 
 // ---- the run
+// A name of a database file or of the builder's own files (LAST.DAT, SAMPLE.QUE), in any
+// case: neither a problem file nor an import file may take it.
+bool reserved_file_name(std::string_view name);
 // The whole program in the working directory `dir`; returns the exit status.
 int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry);
 

@@ -170,6 +170,14 @@ void choose_species(Builder& b) {
     b.dlg.pause(kPause);
 }
 
+// A file the model's rows must not be appended to: a database file, the builder's own, the
+// problem file being built or its seed.
+bool run_file(const Builder& b, const std::string& name) {
+    const std::string folded = common::upper(name);
+    return reserved_file_name(name) || folded == common::upper(b.run.output_name.trimmed()) ||
+           folded == common::upper(b.run.seed_name.trimmed());
+}
+
 void ask_file(Builder& b) {
     for (;;) {
         b.dlg.clear();
@@ -178,11 +186,19 @@ void ask_file(Builder& b) {
                      " of up to 3 characters."});
         const std::string name = b.dlg.text("  ENTER FILENAME > ", 12);
         const std::size_t first = name.find_first_not_of(' ');
-        if (first == std::string::npos || common::is_plain_file_name(name.substr(first))) {
+        if (first == std::string::npos) {
             b.p.import_file.assign(name);
             return;
         }
-        b.dlg.line("  The name must be a plain file name (no directory).");
+        const std::string given = name.substr(first);
+        if (!common::is_plain_file_name(given)) {
+            b.dlg.line("  The name must be a plain file name (no directory).");
+        } else if (run_file(b, given)) {
+            b.dlg.line("  The name is that of a file of the run: give another.");
+        } else {
+            b.p.import_file.assign(name);
+            return;
+        }
         b.dlg.pause(kPause);
     }
 }

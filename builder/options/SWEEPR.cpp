@@ -11,7 +11,6 @@
 //      option 3 changes the meaning and asks for the values again;
 //   4. R accepts (an incomplete sweep is announced as not implemented), C cancels it.
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,8 +144,7 @@ void start_total(Builder& b, int k) {
     p.sweep_value(1) = p.sweep_start;
     float guess = 0.0f;
     if (p.sweep_value(1) <= 0.0f)
-        guess = static_cast<float>(b.dlg.number(fio::format(guess_prompt, p.entry_name(1, k)),
-                                                Range{-std::numeric_limits<double>::max(), 3.0, false, false, {}}));
+        guess = static_cast<float>(b.dlg.number(fio::format(guess_prompt, p.entry_name(1, k)), kGuessRange));
     else
         guess = total_guess(b, p.sweep_value(1), p.component_gfw(k), p.component_charge(k));
     p.entry_value_1(1, k) = p.sweep_value(1);
@@ -163,7 +161,7 @@ void start_activity(Builder& b, int k) {
         p.sweep_value(1) = p.sweep_start;
         return;
     }
-    p.sweep_start = static_cast<float>(b.dlg.number(fio::format(new_start, sweep_label(p)), kLogKRange));
+    p.sweep_start = static_cast<float>(b.dlg.number(fio::format(new_start, sweep_label(p)), kActivityValue));
     p.sweep_value(1) = p.sweep_start;
     p.entry_value_2(1, k) = -p.sweep_start;
     if (const int f = find_entry(p, 3, p.sweep_component)) p.entry_value_1(3, f) = p.sweep_start;
@@ -185,6 +183,10 @@ Next increment(Builder& b) {
             b.dlg.line(" The increment must be 0.01 to 99.99 in magnitude (two decimals are written).");
             continue;
         }
+        if (!kTotalRange.holds(v)) {
+            b.dlg.line(kTotalRange.refusal);
+            continue;
+        }
         p.sweep_increment = static_cast<float>(v);
         return Next::dispatch;
     }
@@ -199,12 +201,17 @@ void listed_values(Builder& b) {
     for (;;) {
         b.dlg.show(next, n - 1, sweep_label(p));
         if (!numbers_of(b.dlg.ask(" with commas or spaces > "), v) || static_cast<int>(v.size()) < n - 1) continue;
-        bool fits = true;
+        bool fits = true, representable = true;
         for (int i = 0; i < n - 1; ++i) {
             if (sweeps_activity(p)) fits = fits && kActivityValue.holds(v[i]);
             else if (!any_sign(p.sweep_component)) fits = fits && v[i] >= 0.0;
+            if (!sweeps_activity(p)) representable = representable && kTotalRange.holds(v[i]);
         }
         if (!sweeps_activity(p) && !any_sign(p.sweep_component) && p.sweep_value(1) < 0.0f) fits = false;
+        if (!representable) {
+            b.dlg.line(kTotalRange.refusal);
+            continue;
+        }
         if (!fits) {
             if (sweeps_activity(p)) b.dlg.line(kActivityValue.refusal);
             continue;

@@ -160,4 +160,44 @@ TEST_F(EditLevel4, SpreadsheetSelectionMenusAndTheirChecks) {
     EXPECT_NE(screen().find("   9501400   1400000\n"), std::string::npos);
 }
 
+// What a sweep puts into the problem must fit the fields of the file and give the model
+// numbers: the swept pH (its guess is written in F7.2), a starting guess, an increment
+// and listed totals within single precision.
+TEST_F(EditLevel4, SweepValuesFitTheirFields) {
+    component(950, 1e-3f);
+    fix_ph(7.0f);
+    // pH from a new start: 9999 refused, 6 taken; increment 0.5.
+    run(builder::SWEEPR, {"330", "2", "3", "1", "Y", "9999", "6", "0.5", "R"});
+    EXPECT_FLOAT_EQ(b->p.sweep_start, 6.0f);
+    EXPECT_FLOAT_EQ(b->p.entry_value_2(1, 1), -6.0f);
+    EXPECT_EQ(harness::occurrences(screen(), " A value must lie from -99.99 to 999.99."), 1);
+    // Zn from a start of 0: the guess -1e30 refused, -8 taken; the increment 1e39 refused.
+    run(builder::SWEEPR, {"C"});
+    run(builder::SWEEPR, {"950", "1", "3", "1", "N", "0", "-1e30", "-8", "1e39", "1e-4", "R"});
+    EXPECT_FLOAT_EQ(b->p.entry_value_2(1, 2), -8.0f);
+    EXPECT_FLOAT_EQ(b->p.sweep_increment, 1e-4f);
+    EXPECT_EQ(harness::occurrences(screen(), " The guess must lie from -999.99 to 3."), 1);
+    EXPECT_EQ(harness::occurrences(screen(), " The value must lie between -1.0E+38 and 1.0E+38."), 1);
+    // Listed totals: 1e39 refused.
+    run(builder::SWEEPR, {"2", "3", "2", "N", "1e-6", "1e39 1e-3", "1e-5 1e-3", "R"});
+    EXPECT_FLOAT_EQ(b->p.sweep_value(2), 1e-5f);
+    EXPECT_EQ(harness::occurrences(screen(), " The value must lie between -1.0E+38 and 1.0E+38."), 2);
+    harness::write_text(folder->path() / "SWEEP.DAT", harness::problem_text(*b));
+    const harness::ModelRun m = harness::run_corvane(*folder, "SWEEP.DAT");
+    EXPECT_EQ(m.status, 0) << m.report;
+    EXPECT_EQ(m.log_activity.size(), 3u);
+}
+
+// The model appends its rows to the import file: it may not be a database file, the
+// builder's own files, the problem file being built or its seed.
+TEST_F(EditLevel4, TheImportFileIsNoneOfTheFilesOfTheRun) {
+    component(140, 2e-3f);
+    b->run.output_name = "RIVER.DAT";
+    b->run.seed_name = "SEED.DAT";
+    run(builder::MPORT123, {"3", "1", "thermo.unf", "", "LAST.DAT", "", "river.dat", "", "SEED.DAT", "", "SAMPLE.QUE",
+                            "", "RIVER.PRN", "R", ""});
+    EXPECT_EQ(harness::occurrences(screen(), "  The name is that of a file of the run: give another."), 5);
+    EXPECT_EQ(b->p.import_file, "RIVER.PRN");
+}
+
 }  // namespace
