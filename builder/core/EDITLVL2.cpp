@@ -98,6 +98,10 @@ void components(Builder& b) {
         if (position < 0) return;
         if (position == 0) continue;
         const CatalogueEntry& c = b.catalogue.entries(position);
+        if (c.id == kWater) {
+            b.dlg.line(kWaterRefusal);
+            continue;
+        }
         if (!(choice == '1' ? total(b, c) : fixed_activity(b, c))) return;
         checkpoint(b);
     }

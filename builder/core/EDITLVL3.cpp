@@ -311,7 +311,7 @@ int EditLevel3::ask_id(int t, int k) {
             if (id <= 999) b_.dlg.show(unknown, id);
             else b_.dlg.line(" A component id number has at most 3 digits.");
         } else if (t == 1 && id == kWater) {
-            b_.dlg.line(" Water (id 2) is never a component of a problem file.");
+            b_.dlg.line(kWaterRefusal);
         } else if (k != 0 && other != 0 && other != k) {
             b_.dlg.show(taken, other, id);
         } else {

@@ -3,6 +3,8 @@
 // outside it.
 #pragma once
 
+#include <string_view>
+
 #include "builder/core/dialogue.h"
 
 namespace builder {
@@ -10,6 +12,10 @@ namespace builder {
 // The builder keeps its reals in single precision: no value it stores may pass this
 // magnitude, or it would become infinity and be written as asterisks.
 constexpr double kLargestValue = 1.0e38;
+
+// Water is no component entry: the problem file never lists it (the model adds it), so a
+// total, a fixed activity or a sweep given to it would be lost.
+constexpr std::string_view kWaterRefusal = " Water (id 2) is never a component of a problem file.";
 
 // A total (E10.3).
 constexpr Range kTotalRange{-kLargestValue, kLargestValue, false, false,

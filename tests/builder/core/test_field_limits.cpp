@@ -110,6 +110,15 @@ TEST_F(FieldLimits, AnIdChangeListsNoEntryTwiceAndNoWater) {
     expect_model_reads_it();
 }
 
+TEST_F(FieldLimits, WaterIsNoComponentOfEditLevelTwo) {
+    install_operations();
+    // Components with a total: water refused, Na taken.
+    dialogue([this] { builder::EDITLVL2(*b); }, {"1", "1", "2", "500", "1e-3", "0", "R"});
+    EXPECT_TRUE(shown(std::string(builder::kWaterRefusal)));
+    EXPECT_EQ(builder::find_entry(b->p, 1, 2), 0);
+    EXPECT_NE(builder::find_entry(b->p, 1, 500), 0);
+}
+
 TEST_F(FieldLimits, UnitsAreNotChangedWhenATotalCannotBeConverted) {
     struct Case {
         const char* what;
