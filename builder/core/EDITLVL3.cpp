@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "builder/core/adsorption_names.h"
 #include "builder/core/fields.h"
 #include "builder/core/ops.h"
 
@@ -25,6 +26,11 @@ namespace builder {
 namespace {
 
 constexpr int kPageLines = 18;
+
+void refuse_adsorption_component(Dialogue& d) {
+    d.lines({" The adsorption components (811 to 859) come and go with their surfaces and sites",
+             " (EDIT LEVEL II, option 3)."});
+}
 constexpr int kMaxId = 9999999;
 
 // The columns of one type's listing.
@@ -297,7 +303,8 @@ void EditLevel3::entry_dialogue(int t, int k) {
 
 // The ID of entry k of type t (k = 0: a new entry, which an entry with that ID takes in
 // its place). A component's is one of the catalogue, not water, which the problem file
-// never lists; and no other entry of the type may have it, or the model would refuse it.
+// never lists, nor a site or potential, which only a surface brings; and no other entry
+// of the type may have it, or the model would refuse it.
 int EditLevel3::ask_id(int t, int k) {
     static const fio::Format& unknown = fio::layout("(' Id # ',I3,' is not in the component database file.')");
     static const fio::Format& taken = fio::layout("(' Entry # ',I3,' of this type already has id # ',I7,'; give another.')");
@@ -312,6 +319,8 @@ int EditLevel3::ask_id(int t, int k) {
             else b_.dlg.line(" A component id number has at most 3 digits.");
         } else if (t == 1 && id == kWater) {
             b_.dlg.line(kWaterRefusal);
+        } else if (t == 1 && is_adsorption_component(id)) {
+            refuse_adsorption_component(b_.dlg);
         } else if (k != 0 && other != 0 && other != k) {
             b_.dlg.show(taken, other, id);
         } else {
@@ -350,6 +359,11 @@ void EditLevel3::ask_value_2(int t, float& v) {
 void EditLevel3::change(int t, int k, int choice) {
     Dialogue& d = b_.dlg;
     if (choice == 1) {
+        if (t == 1 && is_adsorption_component(p_.entry_id(1, k))) {
+            refuse_adsorption_component(b_.dlg);
+            b_.dlg.pause();
+            return;
+        }
         p_.entry_id(t, k) = ask_id(t, k);
         if (t == 1) {  // a new component brings its own formula weight and charge
             const CatalogueEntry* c = b_.catalogue.find(p_.entry_id(1, k));

@@ -4,6 +4,8 @@
 
 namespace builder {
 
+// The adsorption components: sites and potentials of the five surfaces (811 to 859).
+constexpr bool is_adsorption_component(int id) { return id >= 811 && id <= 859; }
 // Component ID of site type t (1, 2) on surface s (1 to 5): 811, 812, ... 851, 852.
 constexpr int site_id(int s, int t) { return 10 * s + 800 + t; }
 // Component ID of potential p of surface s: 1 psi0 (8s3), 2 psib (8s4), 3 psid (8s5).

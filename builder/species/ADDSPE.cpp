@@ -47,8 +47,6 @@ struct Definition {
     Pairs balance;  // mass balance where it differs (activity Freundlich)
 };
 
-bool is_adsorption_component(int id) { return id >= 811 && id <= 859; }
-
 bool taken(Builder& b, int id) { return is_added(b, id) || in_database(b, id); }
 
 // Step 1: an ID no species has. 0 when the user gives up.

@@ -92,22 +92,32 @@ TEST_F(FieldLimits, AGuessOfEditLevelThreeFitsItsFieldAndGivesTheModelAnActivity
     expect_model_reads_it();
 }
 
-TEST_F(FieldLimits, AnIdChangeListsNoEntryTwiceAndNoWater) {
+TEST_F(FieldLimits, AnIdChangeListsNoEntryTwiceNorWaterNorASiteWithoutItsSurface) {
     component(150, 1e-3f);
     component(180, 2e-3f);
     component(732, 1e-3f);
     species(2, 1507320);
     species(2, 1507321);
-    // Component 3 to Ca's ID, then water, refused; 500 taken. Species 2 to the ID of
-    // species 1 refused; 1503300 taken.
-    edit_level_3({"3", "1", "150", "2", "500", "", "", "2", "1", "1507320", "1503300", "", ""});
+    // Component 3 to Ca's ID, water, then a site component of no surface, refused; 500
+    // taken. Species 2 to the ID of species 1 refused; 1503300 taken.
+    edit_level_3({"3", "1", "150", "2", "812", "500", "", "", "2", "1", "1507320", "1503300", "", ""});
     const std::string s = bench->screen();
     EXPECT_NE(s.find(" Entry #   2 of this type already has id #     150; give another."), std::string::npos) << s;
     EXPECT_NE(s.find(" Entry #   1 of this type already has id # 1507320; give another."), std::string::npos) << s;
-    EXPECT_NE(s.find(" Water (id 2) is never a component of a problem file."), std::string::npos) << s;
+    EXPECT_NE(s.find(std::string(builder::kWaterRefusal)), std::string::npos) << s;
+    EXPECT_NE(s.find(" The adsorption components (811 to 859) come and go with their surfaces and sites"),
+              std::string::npos)
+        << s;
     EXPECT_EQ(b->p.entry_id(1, 3), 500);
     EXPECT_EQ(b->p.entry_id(2, 2), 1503300);
     expect_model_reads_it();
+}
+
+TEST_F(FieldLimits, ASiteKeepsItsId) {
+    component(811, 1e-5f);
+    edit_level_3({"2", "1", "", "", ""});
+    EXPECT_EQ(b->p.entry_id(1, 2), 811);
+    EXPECT_TRUE(shown(" (EDIT LEVEL II, option 3)."));
 }
 
 TEST_F(FieldLimits, WaterIsNoComponentOfEditLevelTwo) {
