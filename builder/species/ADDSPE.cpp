@@ -10,7 +10,8 @@
 //   5. under the triple layer model, where the user asked to be offered it, whether all
 //      ions of the reaction count for the o-plane;
 //   6. for an electrostatic model the potential pairs: psi0 (and psib) with the charge the
-//      reaction moves to that plane;
+//      reaction moves to that plane; a charge beyond the field of a coefficient ends the
+//      definition, nothing added;
 //   7. the working reaction completed, then its log K and enthalpy;
 //   8. the species stored as an added species of the target type.
 // The species itself is stored only once its definition is complete.
@@ -207,6 +208,14 @@ void potential_pairs(Builder& b, Pairs& r, bool all_to_o) {
     if (triple && c.psi_comp(2) != 0) r.add(c.psi_comp(2), static_cast<float>(psib));
 }
 
+// Every coefficient fits its field of the problem file (F7.3); a potential's is the sum the
+// reaction moves to that plane, which the user's coefficients alone do not bound.
+bool coefficients_fit(const Pairs& r) {
+    for (int i = 1; i <= r.n; ++i)
+        if (!kStoichRange.holds(r.coef(i))) return false;
+    return true;
+}
+
 // Step 8.
 void store(Builder& b, int type, int id, const Definition& d, float logk, float dh) {
     static const fio::Format& confirm = fio::layout("(' ID # ',I7,2X,A20,' Current Log K=',F8.3)");
@@ -260,6 +269,12 @@ bool ADDSPE(Builder& b, int type, common::Text<20>& name, int id, float logk, fl
     for (int i = 1; i <= d.balance.n; ++i)
         COMINC(b, type, d.balance.comp(i), catalogue_name(b, d.balance.comp(i)).view(), 'N', 0);
     if (adsorbed) potential_pairs(b, d.main, p.ads_model == 6 && all_to_o_plane(b, d.main));
+    if (!coefficients_fit(d.main)) {
+        b.dlg.lines({" The charge this reaction moves to the surface does not fit its coefficient",
+                     " (-99.999 to 999.999): the species is not added."});
+        b.dlg.pause();
+        return false;
+    }
     if (adsorbed && p.ads_model == 3)
         b.dlg.lines({"", " The stoichiometries that pertain to the definition of K are those which",
                      "  correspond to MASS ACTION above."});

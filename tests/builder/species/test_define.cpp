@@ -180,6 +180,17 @@ TEST_F(AdsorbedTest, ConstantCapacitancePsi0CarriesTheChargeMoved) {
     EXPECT_NE(added_record(2).find("   3.000 813 "), std::string::npos);
 }
 
+TEST_F(AdsorbedTest, APotentialCoefficientBeyondItsFieldAddsNoSpecies) {
+    surface(5);
+    component(145, 0.0f, 0.0f);
+    // 330 DOM (charge -1) would move -330 to psi0: F7.3 holds no such coefficient.
+    answer({"SODOM", "145", "330", "n", ""});
+    common::Text<20> name = builder::kAdsLabel[b->p.ads_model - 1][0];
+    EXPECT_FALSE(builder::ADDSPE(*b, 2, name, 8111450, 0.0f, 0.0f));
+    EXPECT_EQ(b->p.entry_count(7), 0);
+    EXPECT_TRUE(shown(" The charge this reaction moves to the surface does not fit its coefficient"));
+}
+
 TEST_F(AdsorbedTest, TripleLayerSplitsThePlanesUnlessAllGoToTheOPlane) {
     surface(6);
     component(500, 1e-3f);
