@@ -364,12 +364,22 @@ void EditLevel3::change(int t, int k, int choice) {
             b_.dlg.pause();
             return;
         }
-        p_.entry_id(t, k) = ask_id(t, k);
-        if (t == 1) {  // a new component brings its own formula weight and charge
-            const CatalogueEntry* c = b_.catalogue.find(p_.entry_id(1, k));
-            p_.component_gfw(k) = c->gfw;
-            p_.component_charge(k) = c->charge;
+        const int id = ask_id(t, k);
+        if (t != 1 || id == p_.entry_id(1, k)) {
+            p_.entry_id(t, k) = id;
+            return;
         }
+        // What depended on the old ID goes, as at a deletion; the new component brings its
+        // own formula weight and charge.
+        Removed removed;
+        drop_dependents(b_, p_.entry_id(1, k), removed);
+        p_.entry_id(1, k) = id;
+        const CatalogueEntry* c = b_.catalogue.find(id);
+        p_.component_gfw(k) = c->gfw;
+        p_.component_charge(k) = c->charge;
+        if (removed.line().empty()) return;
+        d.line(removed.line());
+        d.pause();
         return;
     }
     if (choice == 2) return ask_name(p_.entry_name(t, k), t);

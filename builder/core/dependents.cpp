@@ -12,9 +12,7 @@
 
 namespace builder {
 
-namespace {
-
-void drop_same_id(Builder& b, int id, Removed& removed) {
+void drop_dependents(Builder& b, int id, Removed& removed) {
     for (int t = 2; t <= NFILETYPE; ++t)
         for (int k = b.p.entry_count(t); k >= 1; --k)
             if (b.p.entry_id(t, k) == id) {
@@ -22,8 +20,6 @@ void drop_same_id(Builder& b, int id, Removed& removed) {
                 removed.entry(t, id);
             }
 }
-
-}  // namespace
 
 void Removed::entry(int type, int id) {
     std::string& list = ids[type - 1];
@@ -54,7 +50,7 @@ void remove_surface(Builder& b, int s, Removed& removed) {
             DLTCOMP(b, 1, k);
             removed.entry(1, id);
         }
-        drop_same_id(b, id, removed);
+        drop_dependents(b, id, removed);
     }
     if (p.n_surf > 0) --p.n_surf;
     static_cast<void>(removed.surfaces.push(s));  // room for every surface
@@ -75,7 +71,7 @@ void delete_component(Builder& b, int k, Removed& removed) {
     if (k < 1 || k > p.entry_count(1)) return;
     const int id = p.entry_id(1, k);
     DLTCOMP(b, 1, k);
-    drop_same_id(b, id, removed);
+    drop_dependents(b, id, removed);
     for (int s = 1; s <= MAXSURF; ++s) {
         if (id != site_id(s, 1) && id != site_id(s, 2)) continue;
         SITCOUNT(b, s);

@@ -113,6 +113,16 @@ TEST_F(FieldLimits, AnIdChangeListsNoEntryTwiceNorWaterNorASiteWithoutItsSurface
     expect_model_reads_it();
 }
 
+TEST_F(FieldLimits, AComponentGivenAnotherIdTakesWhatDependedOnItsOldOne) {
+    component(1, 0.0f, -4.0f);  // E-, which the level excludes while pe is computed
+    component(180, 1e-3f);
+    edit_level_3({"2", "1", "500", "", "", ""});
+    EXPECT_EQ(b->p.entry_id(1, 2), 500);
+    EXPECT_EQ(builder::find_entry(b->p, 6, 1), 0);
+    EXPECT_TRUE(shown(" Also removed: TYPE 6: 1."));
+    expect_model_reads_it();
+}
+
 TEST_F(FieldLimits, ASiteKeepsItsId) {
     component(811, 1e-5f);
     edit_level_3({"2", "1", "", "", ""});
