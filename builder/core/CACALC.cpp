@@ -3,7 +3,8 @@
 // questions and declining leaves the carbon entry, its selection and option 1 as they
 // were. With aH the H+ activity known to the builder and Y = aH^2 x 4.797e16 +
 // aH x 2.133e10 (the carbonate constants), the guess is log10(X / (1 + Y)) for X mol/l of
-// carbonate. An alkalinity is refused below the equivalents of OH- - H+ at that pH.
+// carbonate. An alkalinity is refused below the equivalents of OH- - H+ at that pH, and
+// above what a total in the problem's units holds.
 #include <cmath>
 #include <string>
 
@@ -27,7 +28,8 @@ float carbonate_guess(double x, double y, float deflt) {
 bool alkalinity(Builder& b, double a_h, double y, common::Text<20>& name, float& total, float& log_act) {
     static const fio::Format& least_mg = fio::layout("(' Alkalinity must be greater than ',F8.2,/,' at a pH of ',F8.2)");
     static const fio::Format& least_eq = fio::layout("(' Alkalinity must be greater than ',1PE10.3,/,' at a pH of ',0PF8.2)");
-    // Converted into the problem's units the total must still fit its field (E10.3).
+    // Converted into the problem's units the total must still fit its field (E10.3): checked
+    // once converted.
     static constexpr Range kAlkalinity{0.0, kLargestValue, false, false, " The alkalinity must lie from 0 to 1.0E+38."};
     static const char* const kLabel[3] = {"mg/l CO3-2", "mg/l CaCO3", "eq/l"};
     const Problem& p = b.p;
@@ -47,12 +49,18 @@ bool alkalinity(Builder& b, double a_h, double y, common::Text<20>& name, float&
         else b.dlg.show(least_mg, least_eq_l * 500.0 * (unit == 2 ? kCaCO3PerEq : kCarbonateGfw), ph);
         return false;
     }
+    double t = x;
     switch (p.conc_units_code) {
         case 2:
-        case 3: total = static_cast<float>(x * 1000.0 * kCarbonateGfw); break;
-        case 4: total = static_cast<float>(x * 2000.0 * rho); break;
-        default: total = static_cast<float>(x); break;
+        case 3: t = x * 1000.0 * kCarbonateGfw; break;
+        case 4: t = x * 2000.0 * rho; break;
+        default: break;
     }
+    if (!kTotalRange.holds(t)) {
+        b.dlg.line(" The alkalinity is more than a total in " + std::string(p.conc_units.view()) + " can hold.");
+        return false;
+    }
+    total = static_cast<float>(t);
     log_act = carbonate_guess(x, y, -35.0f);
     name = "Total CO3-2 alkalinity";
     b.p.flag(1) = 1;

@@ -105,6 +105,17 @@ TEST_F(Dialogues, AlkalinityIsComparedInEquivalents) {
     EXPECT_TRUE(shown(" Alkalinity must be greater than     5.00\n at a pH of    10.00\n"));
 }
 
+TEST_F(Dialogues, AlkalinityBeyondWhatTheUnitsHoldIsRefused) {
+    b->p.conc_units = "MG/L ";
+    b->p.conc_units_code = 2;
+    // 1e38 eq/l is 3e42 mg/l of CO3-2: refused, back to the question; then 0.002 eq/l.
+    item(6, {"Y", "Y", "3", "1e38", "Y", "3", "0.002"});
+    EXPECT_TRUE(shown(" The alkalinity is more than a total in MG/L  can hold.\n"));
+    const int k = builder::find_entry(b->p, 1, 140);
+    ASSERT_NE(k, 0);
+    EXPECT_NEAR(b->p.entry_value_1(1, k), 0.001 * 1000.0 * 59.998, 1e-3);
+}
+
 TEST_F(Dialogues, LookingAtTheCarbonQuestionsChangesNothing) {
     item(6, {"Y", "Y", "3", "0.002"});
     b->p.import_file = "C.PRN";
