@@ -1,8 +1,8 @@
 // The end of a problem:
 //   1. the check: a problem needs components, and fewer fixed species and finite solids
 //      than components; a pH computed from the charge balance needs H+1 as a component
-//      without a fixed pH and without adsorbing surfaces; a failure is shown, with ENTER
-//      to continue;
+//      and in no other type (the model takes any such entry as a fixed pH), and no
+//      adsorbing surfaces; a failure is shown, with ENTER to continue;
 //   2. a sweep that no longer matches the problem is named, with ENTER to continue, and
 //      the listing of the problem goes to the transcript;
 //   3. a problem that passed the check is written to LAST.DAT and appended to the output
@@ -20,6 +20,13 @@ void report_write_failure(Builder& b) {
     static const fio::Format& f = fio::layout("(' The problem could not be written to ',A,'.')");
     b.dlg.show(f, b.files.output_path.filename().string());
     b.run.write_failed = true;
+}
+
+// An entry of types 2 to 6 with this ID: for H+1 the model takes any as a fixed pH.
+bool listed_beyond_components(const Problem& p, int id) {
+    for (int t = 2; t <= NFILETYPE; ++t)
+        if (find_entry(p, t, id) != 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -46,11 +53,11 @@ void FINI(Builder& b, int& error) {
         b.dlg.line("  a problem without components.");
         error = 1;
         b.dlg.pause();
-    } else if (p.flag(6) == 1 && (find_entry(p, 1, kHydrogen) == 0 || find_entry(p, 3, kHydrogen) != 0 ||
+    } else if (p.flag(6) == 1 && (find_entry(p, 1, kHydrogen) == 0 || listed_beyond_components(p, kHydrogen) ||
                                   p.ads_class != 0)) {
         b.dlg.line("  The pH is to be computed from the charge balance, but H+1 is not a component,");
-        b.dlg.line("  or the pH is fixed, or adsorbing surfaces are defined.  Choose the pH again");
-        b.dlg.line("  in EDIT LEVEL I (item 12).");
+        b.dlg.line("  or the pH is fixed (H+1 is an entry of TYPES 2 to 6), or adsorbing surfaces");
+        b.dlg.line("  are defined.  Choose the pH again in EDIT LEVEL I (item 12).");
         error = 1;
         b.dlg.pause();
     }

@@ -345,4 +345,26 @@ TEST_F(Fini, ChargeBalanceWithAFixedPhIsRefused) {
               std::string::npos);
 }
 
+// The model takes H+1 in any type-change entry as a fixed pH: excluded, or listed as a
+// species of another type, it refuses the problem with a pH from the charge balance.
+TEST_F(Fini, ChargeBalanceWithHydrogenInAnyTypeIsRefused) {
+    for (int type = 2; type <= 6; ++type) {
+        Folder folder;
+        Bench bench(folder.path());
+        builder::Builder& b = *bench.b;
+        ASSERT_TRUE(b.files.output.open(folder / "OUT.DAT", common::OutputFile::Mode::replace, "\n"));
+        int full = 0;
+        builder::SPEADD(b, 1, 500, "Na+1", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 1);
+        builder::SPEADD(b, 1, 180, "Cl-1", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 1);
+        builder::SPEADD(b, type, 330, "H+1", 0.0f, 0.0f, 0.0f, 0.0f, 1, 1, full, 0);
+        b.p.flag(6) = 1;
+        bench.answer({""});
+        int error = 0;
+        builder::FINI(b, error);
+        EXPECT_EQ(error, 1) << "type " << type;
+        b.files.output.close();
+        EXPECT_EQ(harness::read_text(folder / "OUT.DAT"), "") << "type " << type;
+    }
+}
+
 }  // namespace
