@@ -132,7 +132,7 @@ bool Run::acceptable_output_name(const std::string& name) {
         return false;
     }
     if (reserved_file_name(name)) {
-        b_.dlg.line("  That name belongs to a database file or to BRISKEL's own files; choose another.");
+        b_.dlg.line("  The name is that of a database file or of BRISKEL's own files: give another.");
         return false;
     }
     if (folded == open_output_name_ || !common::find_file(b_.files.dir, name)) return true;

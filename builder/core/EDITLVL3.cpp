@@ -28,8 +28,8 @@ namespace {
 constexpr int kPageLines = 18;
 
 void refuse_adsorption_component(Dialogue& d) {
-    d.lines({" The adsorption components (811 to 859) come and go with their surfaces and sites",
-             " (EDIT LEVEL II, option 3)."});
+    d.lines({" The adsorption components (811 to 859) come and go with their surfaces and",
+             " sites (EDIT LEVEL II, option 3)."});
 }
 constexpr int kMaxId = 9999999;
 

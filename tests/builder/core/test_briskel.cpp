@@ -113,7 +113,7 @@ TEST_F(Briskel, OutputNameMustBeAPlainNewNameOfTwelveCharacters) {
                  "OLD.DAT", "", "", "", "X"});
     EXPECT_EQ(s.status, 0);
     EXPECT_EQ(count(s.transcript, "  The name must be a plain file name (no directory) of at most 12 characters."), 2);
-    EXPECT_EQ(count(s.transcript, "  That name belongs to a database file or to BRISKEL's own files; choose another."), 3);
+    EXPECT_EQ(count(s.transcript, "  The name is that of a database file or of BRISKEL's own files: give another."), 3);
     EXPECT_EQ(count(s.transcript, "  The file old.dat already exists.  Do you want to replace it ? (Y,N) > "), 2);
     EXPECT_NE(s.transcript.find("  The seed file cannot be the file being created"), std::string::npos);
     EXPECT_EQ(harness::read_text(folder / "OLD.DAT"), default_problem());

@@ -105,7 +105,7 @@ TEST_F(FieldLimits, AnIdChangeListsNoEntryTwiceNorWaterNorASiteWithoutItsSurface
     EXPECT_NE(s.find(" Entry #   2 of this type already has id #     150; give another."), std::string::npos) << s;
     EXPECT_NE(s.find(" Entry #   1 of this type already has id # 1507320; give another."), std::string::npos) << s;
     EXPECT_NE(s.find(std::string(builder::kWaterRefusal)), std::string::npos) << s;
-    EXPECT_NE(s.find(" The adsorption components (811 to 859) come and go with their surfaces and sites"),
+    EXPECT_NE(s.find(" The adsorption components (811 to 859) come and go with their surfaces and\n"),
               std::string::npos)
         << s;
     EXPECT_EQ(b->p.entry_id(1, 3), 500);
@@ -127,7 +127,7 @@ TEST_F(FieldLimits, ASiteKeepsItsId) {
     component(811, 1e-5f);
     edit_level_3({"2", "1", "", "", ""});
     EXPECT_EQ(b->p.entry_id(1, 2), 811);
-    EXPECT_TRUE(shown(" (EDIT LEVEL II, option 3)."));
+    EXPECT_TRUE(shown(" sites (EDIT LEVEL II, option 3)."));
 }
 
 TEST_F(FieldLimits, WaterIsNoComponentOfEditLevelTwo) {
