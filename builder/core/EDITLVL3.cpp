@@ -413,7 +413,7 @@ void EditLevel3::delete_entry(int t, int k) {
     if (const int s = surface_of_potential(b_.p, b_.p.entry_id(1, k))) {
         b_.dlg.lines({"  " + std::string(b_.p.entry_name(1, k).trimmed()) + " is a potential of adsorbing surface " +
                           std::to_string(s) + ", which still has sites.",
-                      "  Delete its sites (EDIT LEVEL II, option 3, then 5) to remove the surface with it."});
+                      "  Delete its sites (EDIT LEVEL II, option 3, then 5) to remove the surface too."});
         b_.dlg.pause();
         return;
     }
