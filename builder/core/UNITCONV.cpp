@@ -85,7 +85,7 @@ std::string unconvertible(const Builder& b, int o, int n, double w) {
         }
         if (!ok)
             return " The units are not changed: the total of " + std::string(p.entry_name(1, k).trimmed()) +
-                   " would not fit the new units.";
+                   "\n would not fit the new units.";
     }
     return {};
 }
@@ -128,8 +128,7 @@ void UNITCONV(Builder& b, int n) {
         const double w = o == 1 ? 1.0 : water_per_litre(p, o);
         const std::string why = unconvertible(b, o, n, w);
         if (!why.empty()) {
-            b.dlg.line(why);
-            b.dlg.pause();
+            b.dlg.pause(why + "\n Press ENTER to continue");
             return;
         }
         for (int k = 1; k <= p.entry_count(1); ++k) {
