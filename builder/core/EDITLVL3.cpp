@@ -245,7 +245,7 @@ void EditLevel3::type_list(int t) {
         show_page(t);
         for (;;) {
             const std::optional<int> n = b_.dlg.columns(
-                "  Enter entry # to change or delete (press ENTER to accept all entries) >", 2);
+                "  Enter entry # to change or delete (press ENTER to accept all entries) > ", 2);
             const int count = p_.entry_count(t);
             if (!n || *n < 0 || *n > count + 1 || (*n == count + 1 && count >= MAXENTRY)) continue;
             if (*n == 0) {

@@ -36,7 +36,7 @@ void oplane_question(Builder& b) {
                  " plane.  For individual reactions, you may optionally designate that all ions",
                  " contribute to the \"o\" plane charge.  (This option is irrelevant for reactions",
                  " involving only H+.)  Do you want to invoke this option?  (You will be asked"});
-    const char c = b.dlg.choose(" about it as each individual reaction is defined.) (Y,N) >", "YN");
+    const char c = b.dlg.choose(" about it as each individual reaction is defined.) (Y,N) > ", "YN");
     b.p.oplane_option = c == 'Y' ? 'y' : 'n';
 }
 

@@ -180,7 +180,7 @@ int new_id(Builder& b, int base, const common::Text<20>& name) {
     static const fio::Format& offer = fio::layout("(/,A1,'  Is id =',I10,' acceptable for a new ',A20,'? (Y,N) > ')");
     static const fio::Format& digit = fio::layout(
         "(/,'  You may change the last digit in the id #.  Enter',' zero to abort definition of',/,A1,"
-        "'  new species.  Enter last digit in id #  >')");
+        "'  new species.  Enter last digit in id #  > ')");
     const int head = base / 10 * 10;
     int proposed = 0;
     for (int d = 0; d <= 9 && proposed == 0; ++d)

@@ -69,7 +69,7 @@ Choice by_number(Builder& b) {
 void list_catalogue(Builder& b) {
     static const fio::Format& head = fio::layout("(' ',4('Id #',3X,'Name',8X))");
     static const fio::Format& row = fio::layout("(' ',4(I3,1X,A12,3X))");
-    static const fio::Format& more = fio::layout("(A1,'  There are more.  Do you want to see them? (Y,N)',' >')");
+    static const fio::Format& more = fio::layout("(A1,'  There are more.  Do you want to see them? (Y,N)',' > ')");
     std::vector<const CatalogueEntry*> shown;
     for (int k = 1; k <= b.catalogue.entries.count; ++k)
         if (!is_adsorption_component(b.catalogue.entries(k).id)) shown.push_back(&b.catalogue.entries(k));

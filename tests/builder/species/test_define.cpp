@@ -85,7 +85,7 @@ TEST_F(DefineTest, NewIdAvoidsEveryDatabaseSpecies) {
     catcid(2, 2, {"1", "n", "y", "330", "730", "0", "y", "n", "0"});
     EXPECT_TRUE(shown("   Is id =   3307303 acceptable for a new AQUEOUS SPECIES     ? (Y,N) > n\n"));
     EXPECT_TRUE(shown("\n  You may change the last digit in the id #.  Enter zero to abort definition of\n"
-                      "   new species.  Enter last digit in id #  >0\n"));
+                      "   new species.  Enter last digit in id #  > 0\n"));
     EXPECT_EQ(b->p.entry_count(7), 0);  // 0 gave up
 }
 

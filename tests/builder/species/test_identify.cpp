@@ -111,7 +111,7 @@ TEST_F(Identify, LongCatalogueAsksBeforeTheNextScreen) {
     const std::string s = bench.screen();
     EXPECT_NE(s.find(" 171 X171"), std::string::npos);
     EXPECT_EQ(s.find(" 172 X172"), std::string::npos);  // the 73rd waits for the answer
-    EXPECT_NE(s.find("   There are more.  Do you want to see them? (Y,N) >n"), std::string::npos);
+    EXPECT_NE(s.find("   There are more.  Do you want to see them? (Y,N) > n"), std::string::npos);
 }
 
 TEST_F(Identify, NameKeepsTheCurrentOneOnEnter) {
