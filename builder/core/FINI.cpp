@@ -1,6 +1,6 @@
 // The end of a problem:
-//   1. the check: a problem needs components, and fewer fixed species and finite solids
-//      than components; a pH computed from the charge balance needs H+1 as a component
+//   1. the check: a problem needs components, no more than the model holds beside water,
+//      and fewer fixed species and finite solids than components; a pH computed from the charge balance needs H+1 as a component
 //      and in no other type (the model takes any such entry as a fixed pH), and no
 //      adsorbing surfaces; a failure is shown, with ENTER to continue;
 //   2. a sweep that no longer matches the problem is named, with ENTER to continue, and
@@ -15,6 +15,9 @@
 namespace builder {
 
 namespace {
+
+// The model holds 35 components, water (which it inserts itself) among them.
+constexpr int kModelComponents = 35;
 
 void report_write_failure(Builder& b) {
     static const fio::Format& f = fio::layout("(' The problem could not be written to ',A,'.')");
@@ -51,6 +54,13 @@ void FINI(Builder& b, int& error) {
     } else if (c == 0) {
         b.dlg.line("  You have specified no components in this problem.  We just cannot have");
         b.dlg.line("  a problem without components.");
+        error = 1;
+        b.dlg.pause();
+    } else if (c >= kModelComponents) {
+        static const fio::Format& too_many = fio::layout(
+            "('  CORVANE holds ',I2,' components, water among them; this problem has ',I2,'.',/,"
+            "'  Delete some in EDIT LEVEL III.')");
+        b.dlg.show(too_many, kModelComponents, c);
         error = 1;
         b.dlg.pause();
     } else if (p.flag(6) == 1 && (find_entry(p, 1, kHydrogen) == 0 || listed_beyond_components(p, kHydrogen) ||

@@ -327,6 +327,29 @@ TEST_F(Fini, ProblemWithoutComponentsIsRefused) {
     EXPECT_NE(bench.screen().find("  You have specified no components in this problem."), std::string::npos);
 }
 
+// The model holds 35 components with the water it inserts: a 35th component written by the
+// builder would end its run with error 1.
+TEST_F(Fini, MoreComponentsThanTheModelHoldsAreRefused) {
+    Folder folder;
+    Bench bench(folder.path());
+    builder::Builder& b = *bench.b;
+    int full = 0;
+    for (int i = 1; i <= b.catalogue.entries.count && b.p.entry_count(1) < 34; ++i) {
+        const int id = b.catalogue.entries(i).id;
+        if (id > 2 && id < 811 && id != 330) builder::SPEADD(b, 1, id, "", 1e-6f, -6.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    }
+    ASSERT_EQ(b.p.entry_count(1), 34);
+    int error = 1;
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 0);
+    builder::SPEADD(b, 1, 811, "ADS1TYP1", 1e-6f, -6.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    bench.answer({""});
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 1);
+    EXPECT_NE(bench.screen().find("  CORVANE holds 35 components, water among them; this problem has 35.\n"),
+              std::string::npos);
+}
+
 TEST_F(Fini, ChargeBalanceWithAFixedPhIsRefused) {
     Folder folder;
     Bench bench(folder.path());
