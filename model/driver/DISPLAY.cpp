@@ -7,7 +7,8 @@
 //            incomplete, a problem file without a problem, or the number of errors.
 // Then the counters (iteration, sweep, problem), at rows 12 to 14 or, on the error screen,
 // at rows 20 to 22 below the error number, followed by the pause that lets it be read.
-// Every text begins with the cursor sequence of its place.
+// Every text begins with the cursor sequence of its place. A run without status screen
+// (quiet) writes no status line and no counters: nobody would see them.
 #include "common/clock.h"
 #include "common/console.h"
 #include "model/driver/dialog.h"
@@ -136,6 +137,9 @@ void solids_list(Model& m) {
     fio::write(screen, slot, solid_slot(k), common::Text<12>());
 }
 
+// The modes that only report progress: a status line and the counters.
+bool progress_only(int mode) { return mode == 3 || mode == 4 || mode == 6 || mode == 14 || mode == 15; }
+
 }  // namespace
 
 void screen_colour(Model& m, std::string_view sequence) {
@@ -144,6 +148,7 @@ void screen_colour(Model& m, std::string_view sequence) {
 }
 
 void DISPLAY(Model& m, int mode) {
+    if (!m.screen_shown && progress_only(mode)) return;
     bool counters = true;
     bool solids = true;
     switch (mode) {
