@@ -43,10 +43,12 @@ void eliminate(Model& m, int i, int c) {
     for (int r = 1; r < i; ++r) {
         const double a_rc = m.stoich(r, c);
         const float a4_rc = m.stoich_r4(r, c);
+        const bool row = use && std::fabs(a_rc) > tiny;  // species r contains component c
+        const bool row_r4 = use_r4 && std::fabs(a4_rc) > tiny;
+        if (!row && !row_r4) continue;
         for (int col = 1; col < c; ++col) {
-            if (use && std::fabs(a_rc) > tiny && std::fabs(m.stoich(i, col)) > tiny)
-                m.stoich(r, col) -= a_rc * m.stoich(i, col) / piv;
-            if (use_r4 && std::fabs(a4_rc) > tiny && std::fabs(m.stoich_r4(i, col)) > tiny)
+            if (row && std::fabs(m.stoich(i, col)) > tiny) m.stoich(r, col) -= a_rc * m.stoich(i, col) / piv;
+            if (row_r4 && std::fabs(m.stoich_r4(i, col)) > tiny)
                 m.stoich_r4(r, col) -= a4_rc * m.stoich_r4(i, col) / piv_r4;
         }
     }

@@ -48,12 +48,15 @@ void restore(Model& m, int i, int f) {
     for (int r = 1; r < i; ++r) {
         const double a_rf = m.stoich(r, f);
         const float a4_rf = m.stoich_r4(r, f);
+        const bool row = use && std::fabs(a_rf) > tiny;  // species r contained component f
+        const bool row_r4 = use_r4 && std::fabs(a4_rf) > tiny;
+        if (!row && !row_r4) continue;
         for (int col = 1; col < f; ++col) {
-            if (use && std::fabs(a_rf) > tiny && std::fabs(m.stoich(i, col)) > tiny) {
+            if (row && std::fabs(m.stoich(i, col)) > tiny) {
                 m.stoich(r, col) += a_rf * m.stoich(i, col) / piv;
                 if (std::fabs(m.stoich(r, col)) < kKeep) m.stoich(r, col) = 0.0;
             }
-            if (use_r4 && std::fabs(a4_rf) > tiny && std::fabs(m.stoich_r4(i, col)) > tiny) {
+            if (row_r4 && std::fabs(m.stoich_r4(i, col)) > tiny) {
                 m.stoich_r4(r, col) += a4_rf * m.stoich_r4(i, col) / piv_r4;
                 if (std::fabs(m.stoich_r4(r, col)) < kKeep) m.stoich_r4(r, col) = 0.0f;
             }
