@@ -3,6 +3,7 @@
 //   EXCOL  - two components trade their fields and their stoichiometry columns;
 //   SWITCH - a species moves to another type block by exchanges along the blocks between;
 //   DUPCMP - a component gets a second type-1 entry (the free species of a fixed one).
+#include <algorithm>
 #include <utility>
 
 #include "model/input/assembly.h"
@@ -37,7 +38,9 @@ void EXCOL(Model& m, int j1, int j2) {
     std::swap(m.comp_activity(j1), m.comp_activity(j2));
     std::swap(m.comp_log_activity(j1), m.comp_log_activity(j2));
     std::swap(m.comp_total(j1), m.comp_total(j2));
-    for (int i = 1; i <= MAXSPEC; ++i) {
+    // The rows past the species slots in use are clear: swapping them changes nothing.
+    const int rows = std::min(species_slots_used(m), MAXSPEC);
+    for (int i = 1; i <= rows; ++i) {
         std::swap(m.stoich_r4(i, j1), m.stoich_r4(i, j2));
         std::swap(m.stoich(i, j1), m.stoich(i, j2));
     }

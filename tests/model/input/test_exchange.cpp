@@ -104,6 +104,7 @@ TEST(Exchange, ColumnsTradeComponentsButNotRefineFlags) {
     m->comp_total(1) = 1e-3;
     m->comp_refine(1) = 'n';
     m->comp_refine(2) = 'y';
+    m->n_type(2) = model::MAXSPEC;  // every species slot in use, the last one too
     m->stoich(450, 1) = 2.0;
     m->stoich_r4(7, 2) = -1.0f;
     model::EXCOL(*m, 1, 2);
