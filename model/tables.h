@@ -53,6 +53,15 @@ public:
         moved(sa, a);
     }
 
+    // Slot `last` to slot `first`, slots first .. last-1 one place up: what swap(r, last)
+    // for r = first .. last-1 in turn gives, with the table built once.
+    void rotate(int first, int last) {
+        assert(first >= 1 && first <= last && static_cast<std::size_t>(last) <= N);
+        high_ = std::max(high_, last);
+        std::rotate(v_.begin() + (first - 1), v_.begin() + (last - 1), v_.begin() + last);
+        rebuild();
+    }
+
     // Every slot to 0, touching only the slots and buckets used since the last clear.
     void clear() {
         std::fill(v_.begin(), v_.begin() + high_, 0);

@@ -11,21 +11,42 @@
 
 namespace model {
 
+namespace {
+
+// Applies f to every table of the species fields that travel with a species when it
+// changes place (its ID and its stoichiometry rows aside).
+template <class F>
+void each_species_field(Model& m, F f) {
+    f(m.spec_name);
+    f(m.spec_logk);
+    f(m.spec_dh);
+    f(m.spec_dha);
+    f(m.spec_dhb);
+    f(m.spec_gfw);
+    f(m.spec_charge);
+    f(m.spec_min_logk);
+    f(m.spec_max_logk);
+    f(m.spec_alk);
+    f(m.spec_conc);
+    f(m.spec_log_gamma);
+}
+
+// Species `last` moves to slot `first` and the species first .. last-1 one slot up, as
+// EXROW(r, last) for r = first .. last-1 in turn leaves them.
+void rotate_species(Model& m, int first, int last) {
+    if (first >= last) return;
+    m.spec_id.rotate(first, last);
+    each_species_field(m, [&](auto& col) { std::rotate(&col(first), &col(last), &col(last) + 1); });
+    std::rotate(m.stoich_r4.row(first), m.stoich_r4.row(last), m.stoich_r4.row(last) + MAXCOMP);
+    std::rotate(m.stoich.row(first), m.stoich.row(last), m.stoich.row(last) + MAXCOMP);
+}
+
+}  // namespace
+
 void EXROW(Model& m, int a, int b) {
     if (a == b) return;
     m.spec_id.swap(a, b);
-    std::swap(m.spec_name(a), m.spec_name(b));
-    std::swap(m.spec_logk(a), m.spec_logk(b));
-    std::swap(m.spec_dh(a), m.spec_dh(b));
-    std::swap(m.spec_dha(a), m.spec_dha(b));
-    std::swap(m.spec_dhb(a), m.spec_dhb(b));
-    std::swap(m.spec_gfw(a), m.spec_gfw(b));
-    std::swap(m.spec_charge(a), m.spec_charge(b));
-    std::swap(m.spec_min_logk(a), m.spec_min_logk(b));
-    std::swap(m.spec_max_logk(a), m.spec_max_logk(b));
-    std::swap(m.spec_alk(a), m.spec_alk(b));
-    std::swap(m.spec_conc(a), m.spec_conc(b));
-    std::swap(m.spec_log_gamma(a), m.spec_log_gamma(b));
+    each_species_field(m, [&](auto& col) { std::swap(col(a), col(b)); });
     for (int j = 1; j <= MAXCOMP; ++j) {
         std::swap(m.stoich_r4(a, j), m.stoich_r4(b, j));
         std::swap(m.stoich(a, j), m.stoich(b, j));
@@ -102,7 +123,7 @@ bool DUPCMP(Model& m, int id, int i) {
         m.stoich_r4(last, j) = m.stoich_r4(i, j);
         m.stoich(last, j) = m.stoich(i, j);
     }
-    for (int r = m.n_type(1) + 1; r <= last - 1; ++r) EXROW(m, r, last);
+    rotate_species(m, m.n_type(1) + 1, last);
     m.n_type(1) += 1;
     return true;
 }

@@ -1,6 +1,7 @@
 // The model state: reset before a problem, look-ups by ID, bounded lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -80,6 +81,30 @@ TEST(ModelState, PositionsByIdFollowEveryChange) {
     for (int id = 1; id <= 5000; ++id) col->set(1 + id % 3, 1000000 + id);
     EXPECT_EQ(col->first(1005000, 40), 1 + 5000 % 3);
     EXPECT_EQ(col->first(1000001, 40), 0);
+}
+
+// A rotation leaves the column as the swaps it stands for do: slots, highest slot and the
+// positions by ID, with duplicate IDs among the slots moved.
+TEST(ModelState, RotationOfSlotsIsTheSwapsItReplaces) {
+    auto rotated = std::make_unique<model::IdColumn<40, 128>>();
+    auto swapped = std::make_unique<model::IdColumn<40, 128>>();
+    std::mt19937 gen(7);
+    for (int step = 0; step < 2000; ++step) {
+        const int a = 1 + static_cast<int>(gen() % 40), b = 1 + static_cast<int>(gen() % 40);
+        if (step % 3 == 0) {
+            const int id = static_cast<int>(gen() % 6);  // few IDs: duplicates abound
+            rotated->set(a, id);
+            swapped->set(a, id);
+            continue;
+        }
+        const int first = std::min(a, b), last = std::max(a, b);
+        rotated->rotate(first, last);
+        for (int r = first; r < last; ++r) swapped->swap(r, last);
+        ASSERT_EQ(rotated->high(), swapped->high()) << "step " << step;
+        for (int i = 1; i <= 40; ++i) ASSERT_EQ((*rotated)(i), (*swapped)(i)) << "step " << step << " slot " << i;
+        for (int id = 0; id < 7; ++id)
+            for (int n : {first, last, 40}) ASSERT_EQ(rotated->first(id, n), swapped->first(id, n)) << "step " << step;
+    }
 }
 
 TEST(ModelState, FixedListRefusesAnEntryPastItsCapacity) {
