@@ -11,9 +11,11 @@
 //     the record.
 //  3. The rare cases (a nonzero scale factor on F, more digits than the fast rounding
 //     carries, values that are not finite) take the general path over decimal text.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -78,9 +80,12 @@ bool fixed_integer(double a, int places, unsigned long long& r) {
 // the decimal exponent e10 of the first digit, when they are certain.
 bool scientific_integer(double a, int nsig, unsigned long long& r, int& e10) {
     if (nsig < 1 || nsig > 15) return false;
-    int e2 = 0;
-    std::frexp(a, &e2);
-    int e = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    // The first estimate of e10, floor(log10(2) * (e2 - 1)) from the binary exponent; a
+    // subnormal a starts from the exponent of the least normal value.
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int e2 = std::max(static_cast<int>(bits >> 52), 1) - 1022;
+    int e = ((e2 - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int shift = nsig - 1 - e;  // scale by 10^shift
         double scaled;
@@ -197,20 +202,17 @@ void edit_nonfinite(char* out, int w, double v) {
     justify(out, w, neg, "Inf");
 }
 
-// F with no scale factor: r = round(|v| * 10^d), d <= 19. The leading zero of a value
-// below 1 is left out when the field has no room for it.
+// F with no scale factor: r = round(|v| * 10^d), d <= 19. The digits shown are those of
+// r, at least d + 1 of them (the whole part of a value below 1 is its 0); they fit when
+// r < 10^room. The leading zero of a value below 1 is left out when the field has no room
+// for it.
 void write_fixed(char* out, int w, int d, bool neg, unsigned long long r) {
-    const int nd = digit_count(r);
-    bool lead_zero = r == 0 || nd <= d;  // the whole part is 0
-    const int need = (lead_zero ? 1 : nd - d) + 1 + d + (neg ? 1 : 0);
-    if (need > w) {
-        if (!lead_zero || need - 1 > w) return stars(out, w);
-        lead_zero = false;
-    }
-    char* p = low_digits_before(out + w, r, d);
+    const int room = w - 1 - (neg ? 1 : 0);  // columns for the digits
+    const bool fits = room > d && (room >= 20 || r < kPow10u[room]);
+    if (!fits && !(room == d && r < kPow10u[d])) return stars(out, w);
+    char* p = low_digits_before(out + w, r, d);  // r keeps the whole part
     *--p = '.';
-    if (r != 0) p = digits_before(p, r);
-    else if (lead_zero) *--p = '0';
+    if (fits) p = digits_before(p, r);  // "0" for a value below 1
     if (neg) *--p = '-';
     blank_before(out, p);
 }
