@@ -47,6 +47,7 @@ struct PlanEntry {
     std::int16_t w = 0;           // field width (A without width: 0)
     std::int16_t d = 0;           // decimals
     bool plain = true;            // the controls are literals, X and P only
+    bool direct = false;          // plain controls before a numeric field: copied whole
     bool sets_scale = false;      // plain controls that set the scale factor ...
     std::int16_t scale = 0;       // ... to this value
     std::uint32_t text = 0;       // plain: offset of the fixed text in Format::plan_text
@@ -169,7 +170,8 @@ private:
 
     RecordSink& sink_;
     const Format& f_;
-    const PlanEntry* next_;      // plan entry of the next field
+    const PlanEntry* plan_;      // the plan's entries
+    const PlanEntry* next_;      // plan entry of the next field (after the end: none of them)
     char* rec_ = nullptr;        // the record being built
     std::size_t room_ = 0;       // columns available at rec_
     std::size_t pos_ = 0;        // 0-based column of the next character

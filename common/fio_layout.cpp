@@ -302,6 +302,7 @@ void Format::compile() {
             e.plain = false;
             return e;
         }
+        e.direct = field && field->kind != Step::A;
         e.text = static_cast<std::uint32_t>(plan_text_.size());
         e.lead = static_cast<std::uint16_t>(lead);
         e.len = static_cast<std::uint16_t>(text.size());

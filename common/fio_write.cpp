@@ -50,8 +50,12 @@ std::string& take_record_buffer() {
 
 }  // namespace
 
+namespace {
+const PlanEntry kAfterTheEnd{};  // where a statement that has ended stands
+}  // namespace
+
 Writer::Writer(RecordSink& sink, const Format& format)
-    : sink_(sink), f_(format), next_(&format.plan().front()) {
+    : sink_(sink), f_(format), plan_(format.plan().data()), next_(plan_) {
     begin_record();
 }
 
@@ -150,12 +154,19 @@ void Writer::run_steps(std::size_t first, std::size_t last) {
     }
 }
 
-// The usual case inline: plain controls at the end of the record, then a field.
+// The usual case inline: plain controls at the end of the record, then a numeric field,
+// which always writes: the fixed text goes in whole, its X columns as blanks.
 inline const PlanEntry& Writer::next_field() {
     const PlanEntry& e = *next_;
-    if (e.kind == Step::Lit || !e.plain || pos_ < len_ || ended_) return next_field_by_steps();
-    run_controls(e, true);
-    next_ = &f_.plan()[e.next];
+    if (!e.direct || pos_ != len_) return next_field_by_steps();
+    if (e.sets_scale) scale_ = e.scale;
+    char* const at = rec_ + pos_;
+    const char* const text = f_.plan_text(e);
+    std::memcpy(at, text, Format::kCopyPiece);  // most fixed texts are one piece
+    if (e.len > Format::kCopyPiece) copy_in_pieces(at, text, e.len);
+    pos_ += e.len;
+    len_ = pos_;
+    next_ = plan_ + e.next;
     return e;
 }
 
@@ -170,7 +181,7 @@ const PlanEntry& Writer::next_field_by_steps() {
         if (e->kind == Step::Lit) layout_fault(f_.text(), "items left but no data field");
     }
     run_controls(*e, true);
-    next_ = &f_.plan()[e->next];
+    next_ = plan_ + e->next;
     return *e;
 }
 
@@ -222,6 +233,7 @@ void Writer::end() {
     run_controls(*next_, false);
     deliver(false);
     ended_ = true;
+    next_ = &kAfterTheEnd;
 }
 
 }  // namespace fio
