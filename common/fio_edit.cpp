@@ -53,6 +53,7 @@ constexpr unsigned long long kPow10u[] = {1ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
 constexpr int kMaxDirectDecimals = 19;               // decimals the integer powers cover
+constexpr unsigned long long kMax32 = 0xFFFFFFFF;   // the largest value held in 32 bits
 constexpr double kFastLimit = 4503599627370496.0;  // 2^52: below it a double has a fraction bit
 
 constexpr char kDigitPairs[] =
@@ -121,10 +122,13 @@ int digit_count(unsigned long long v) {
     return t + (v >= kPow10u[t] ? 1 : 0);
 }
 
+// The digit writers take the value in 32 bits where it fits, which is cheaper to divide.
+
 // Writes the decimal digits of v so that they end just before `end`; returns the first.
-char* digits_before(char* end, unsigned long long v) {
+template <class U>
+char* digits_before(char* end, U v) {
     while (v >= 100) {
-        const unsigned long long q = v / 100;
+        const U q = v / 100;
         end -= 2;
         std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
         v = q;
@@ -139,7 +143,8 @@ char* digits_before(char* end, unsigned long long v) {
 }
 
 // Exactly n digits of v (v < 10^n), zero-padded on the left, ending just before `end`.
-char* padded_digits_before(char* end, unsigned long long v, int n) {
+template <class U>
+char* padded_digits_before(char* end, U v, int n) {
     char* const first = end - n;
     if (n == 0) return first;
     char* p = digits_before(end, v);
@@ -157,6 +162,31 @@ char* low_digits_before(char* end, unsigned long long& v, int n) {
     }
     if (n == 1) {
         const unsigned long long q = v / 10;
+        *--end = static_cast<char>('0' + (v - q * 10));
+        v = q;
+    }
+    return end;
+}
+
+// The same in 32 bits, four digits at a time: one division of v and one of their own.
+char* low_digits_before(char* end, std::uint32_t& v, int n) {
+    for (; n >= 4; n -= 4) {
+        const std::uint32_t q = v / 10000;
+        const std::uint32_t four = v - q * 10000;
+        const std::uint32_t high = four / 100;
+        end -= 4;
+        std::memcpy(end, kDigitPairs + 2 * high, 2);
+        std::memcpy(end + 2, kDigitPairs + 2 * (four - high * 100), 2);
+        v = q;
+    }
+    if (n >= 2) {
+        const std::uint32_t q = v / 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
+        v = q;
+    }
+    if (n & 1) {
+        const std::uint32_t q = v / 10;
         *--end = static_cast<char>('0' + (v - q * 10));
         v = q;
     }
@@ -206,15 +236,21 @@ void edit_nonfinite(char* out, int w, double v) {
 // r, at least d + 1 of them (the whole part of a value below 1 is its 0); they fit when
 // r < 10^room. The leading zero of a value below 1 is left out when the field has no room
 // for it.
-void write_fixed(char* out, int w, int d, bool neg, unsigned long long r) {
-    const int room = w - 1 - (neg ? 1 : 0);  // columns for the digits
-    const bool fits = room > d && (room >= 20 || r < kPow10u[room]);
-    if (!fits && !(room == d && r < kPow10u[d])) return stars(out, w);
+template <class U>
+void write_fixed_digits(char* out, int w, int d, bool neg, U r, bool fits) {
     char* p = low_digits_before(out + w, r, d);  // r keeps the whole part
     *--p = '.';
     if (fits) p = digits_before(p, r);  // "0" for a value below 1
     if (neg) *--p = '-';
     blank_before(out, p);
+}
+
+void write_fixed(char* out, int w, int d, bool neg, unsigned long long r) {
+    const int room = w - 1 - (neg ? 1 : 0);  // columns for the digits
+    const bool fits = room > d && (room >= 20 || r < kPow10u[room]);
+    if (!fits && !(room == d && r < kPow10u[d])) return stars(out, w);
+    if (r <= kMax32) return write_fixed_digits(out, w, d, neg, static_cast<std::uint32_t>(r), fits);
+    write_fixed_digits(out, w, d, neg, r, fits);
 }
 
 // The general F path over decimal text (any scale factor, any number of decimals).
@@ -251,8 +287,9 @@ void edit_f_text(char* out, int w, int d, int k, bool neg, double a) {
 // E/D: `nsig` digits r of the value (r = 0 for zero) with the exponent of the field.
 // With k > 0 the point follows the first k digits; with k <= 0 it precedes -k zeros and
 // the digits, and its leading zero is left out when the field has no room for it.
-void write_scientific(char* out, int w, int nsig, int k, char letter, bool neg,
-                      unsigned long long r, int exponent) {
+template <class U>
+void write_scientific(char* out, int w, int nsig, int k, char letter, bool neg, U r,
+                      int exponent) {
     const int ae = exponent < 0 ? -exponent : exponent;
     if (ae > 999) return stars(out, w);
     bool lead_zero = k <= 0;
@@ -403,12 +440,12 @@ void edit_e(char* out, int w, int d, int k, char letter, double v) {
     const double a = std::fabs(v);
     const int nsig = k > 0 ? d + 1 : d + k;  // significant digits
     if (nsig <= 0 || k > d + 1 || nsig > 300) return stars(out, w);
-    if (a == 0.0 && nsig <= kMaxDirectDecimals) return write_scientific(out, w, nsig, k, letter, neg, 0, 0);
+    if (a == 0.0 && nsig <= kMaxDirectDecimals) return write_scientific(out, w, nsig, k, letter, neg, 0ull, 0);
     unsigned long long r;
     int e10 = 0;
-    if (scientific_integer(a, nsig, r, e10))
-        return write_scientific(out, w, nsig, k, letter, neg, r, k > 0 ? e10 - k + 1 : e10 + 1 - k);
-    edit_e_text(out, w, d, k, letter, neg, a);
+    if (!scientific_integer(a, nsig, r, e10)) return edit_e_text(out, w, d, k, letter, neg, a);
+    const int exponent = k > 0 ? e10 - k + 1 : e10 + 1 - k;
+    write_scientific(out, w, nsig, k, letter, neg, r, exponent);
 }
 
 }  // namespace detail
