@@ -304,9 +304,13 @@ void EditLevel3::entry_dialogue(int t, int k) {
 // The ID of entry k of type t (k = 0: a new entry, which an entry with that ID takes in
 // its place). A component's is one of the catalogue, not water, which the problem file
 // never lists, nor a site or potential, which only a surface brings; and no other entry
-// of the type may have it, or the model would refuse it.
+// of the type may have it, or the model would refuse it. An entry of another type with a
+// component's ID (a fixed activity, an exclusion) needs that component in the problem:
+// the model has no species of a component the problem does not list.
 int EditLevel3::ask_id(int t, int k) {
     static const fio::Format& unknown = fio::layout("(' Id # ',I3,' is not in the component database file.')");
+    static const fio::Format& absent =
+        fio::layout("(' Id # ',I3,' is not a component of this problem; enter it as a component first.')");
     static const fio::Format& taken = fio::layout("(' Entry # ',I3,' of this type already has id # ',I7,'; give another.')");
     static constexpr Range kIds{1.0, kMaxId, false, false, " The id number must lie from 1 to 9999999."};
     for (;;) {
@@ -321,6 +325,9 @@ int EditLevel3::ask_id(int t, int k) {
             b_.dlg.line(kWaterRefusal);
         } else if (t == 1 && is_adsorption_component(id)) {
             refuse_adsorption_component(b_.dlg);
+        } else if (t != 1 && id <= 999 && id != kWater && find_entry(p_, 1, id) == 0) {
+            if (b_.catalogue.find(id) == nullptr) b_.dlg.show(unknown, id);
+            else b_.dlg.show(absent, id);
         } else if (k != 0 && other != 0 && other != k) {
             b_.dlg.show(taken, other, id);
         } else {

@@ -156,6 +156,23 @@ TEST_F(EditLevel3, IdZeroAndIdsOutsideTheCatalogueAreRefusedForComponents) {
     EXPECT_FLOAT_EQ(b->p.component_gfw(3), 112.4f);
 }
 
+// A fixed activity of a component the problem does not list was written, and the model
+// then stopped: it has no species of that ID.
+TEST_F(EditLevel3, AFixedActivityNeedsItsComponentInTheProblem) {
+    component(150, 1e-3f);
+    entry(3, 330, 7.0f);
+    // Type 3: add an entry (2); 180 is in the catalogue but not in the problem, 4 in
+    // neither; 150 is taken, with -log a = 3 and the constant stand-in's 0.
+    run({"", "2", "CA", "180", "4", "150", "3", "0", "", ""});
+    const std::string s = screen();
+    EXPECT_NE(s.find(" Id # 180 is not a component of this problem; enter it as a component first.\n"),
+              std::string::npos);
+    EXPECT_NE(s.find(" Id #   4 is not in the component database file.\n"), std::string::npos);
+    ASSERT_EQ(b->p.entry_count(3), 2);
+    EXPECT_EQ(b->p.entry_id(3, 2), 150);
+    EXPECT_FLOAT_EQ(b->p.entry_value_1(3, 2), 3.0f);
+}
+
 TEST_F(EditLevel3, ChangeMenusChangeOneFieldEach) {
     component(150, 1e-3f);
     entry(4, 2095006);
