@@ -9,11 +9,13 @@
 // Names must be plain file names of the working directory; one with a directory part
 // counts as a problem file that does not exist and is refused as a report name. The
 // report is locked for the run and never written through a symbolic link.
-// A run that cannot start (CORIN.DAT that cannot be read, COROUT.OUT that cannot be
-// written, keyboard input that ends before the files are named) says why on a cleared
-// screen and is refused: nothing is computed, and the exit status shows it.
+// A run that cannot start (CORIN.DAT that cannot be read or is a folder, COROUT.OUT that
+// cannot be written, keyboard input that ends before the files are named) says why on a
+// cleared screen and is refused: nothing is computed, and the exit status shows it.
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -213,6 +215,9 @@ void DIALOG(Model& m) {
     char absent = 'N';
     int error = 0;
     common::ENQUIRE(m.io.dir, kDefaultProblem, true, absent, screen, 'N');
+    std::error_code ec;
+    if (absent == 'Y' && std::filesystem::is_directory(m.io.dir / std::string(kDefaultProblem), ec))
+        return refuse_run(m, cannot(kDefaultProblem, "read", EISDIR));  // not to be asked past
     if (absent == 'N') {
         // CORIN.DAT is the problem file and COROUT.OUT the report; when either cannot be
         // used the run cannot start, and asking for other names would hide why.

@@ -278,7 +278,8 @@ TEST(Corvane, EmptyProblemFileComputesNothingAndSaysSo) {
 
 TEST(Corvane, FilesThatCannotBeUsedRefuseTheRun) {
     // The default files: a CORIN.DAT that exists but cannot be read (a link to a file
-    // whose reading fails; permission bits would not stop the superuser), a COROUT.OUT
+    // whose reading fails; permission bits would not stop the superuser, or a folder of
+    // that name, which would otherwise lead to the name dialogue), a COROUT.OUT
     // that cannot be created (here a folder of that name), one that is a symbolic link.
     // No name is asked for; the screen says which file and why, and the exit status is 1.
     struct Case {
@@ -287,6 +288,7 @@ TEST(Corvane, FilesThatCannotBeUsedRefuseTheRun) {
     };
     const Case cases[] = {
         {"CORIN.DAT", "CORIN.DAT cannot be read: Input/output error."},
+        {"CORIN.DAT", "CORIN.DAT cannot be read: Is a directory."},
         {"COROUT.OUT", "COROUT.OUT cannot be written: Is a directory."},
         {"COROUT.OUT", "COROUT.OUT cannot be written: it is a symbolic link."},
     };
@@ -296,11 +298,12 @@ TEST(Corvane, FilesThatCannotBeUsedRefuseTheRun) {
         fixtures::TempDir elsewhere;
         r.put("CORIN.DAT", kBasic);
         const fs::path p = r.dir.path() / k.file;
-        if (std::string(k.file) == "CORIN.DAT") {
-            fs::remove(p);
-            fs::create_symlink("/proc/self/mem", p);
-        } else if (std::string(k.message).find("directory") != std::string::npos) {
+        const bool folder = std::string(k.message).find("directory") != std::string::npos;
+        if (std::string(k.file) == "CORIN.DAT") fs::remove(p);
+        if (folder) {
             fs::create_directory(p);
+        } else if (std::string(k.file) == "CORIN.DAT") {
+            fs::create_symlink("/proc/self/mem", p);
         } else {
             fs::create_symlink(elsewhere.path() / "REPORT.OUT", p);
         }
