@@ -1,9 +1,9 @@
 // Whole briskel runs on seeded random answers (letters, numbers of every size, blanks,
 // file names, garbage): every run ends with status 0 or 1, no screen line passes column
 // 80 (but for a few texts worded that wide), and corvane reads every
-// problem the run wrote without an error of the file's form: a surface without its
-// parameters (4), a value out of range (5), an unknown component (6), an unreadable
-// field (7). The output file must hold only such problems; LAST.DAT, the checkpoint of
+// problem the run wrote without an error of the file's form: an entry with the ID of a
+// component the problem does not list (3), a surface without its parameters (4), a value
+// out of range (5), an unknown component (6), an unreadable field (7). The output file must hold only such problems; LAST.DAT, the checkpoint of
 // the problem being edited, may hold one still inconsistent (over-constrained, or a pH
 // from the charge balance with surfaces), which the model refuses with error 5.
 #include <gtest/gtest.h>
@@ -85,9 +85,23 @@ std::vector<std::string> wide_lines(const std::string& screen, const std::vector
     return wide;
 }
 
+// The ID of each species that corvane's report says it could not find, where that is a
+// component's ID: an entry that needs a component the problem does not list.
+std::vector<int> missing_components(const std::string& report) {
+    std::vector<int> found;
+    const std::string mark = " Species id ";
+    const std::string tail = " listed in the input file was";
+    for (std::size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+        const int id = std::stoi(report.substr(at + mark.size(), 7));
+        if (id <= 999 && report.compare(at + mark.size() + 7, tail.size(), tail) == 0) found.push_back(id);
+    }
+    return found;
+}
+
 // The input errors of corvane's report that a file the builder wrote must not raise.
 std::vector<int> form_errors(const std::string& report, bool checkpoint) {
-    std::vector<int> found;
+    std::vector<int> found = missing_components(report);
+    for (int& id : found) id = 3;
     const std::string mark = "ERROR CODE:  ";
     for (std::size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
         if (report.compare(at + mark.size(), 7, "E-INPUT") != 0) continue;
