@@ -4,6 +4,8 @@
 //   SWITCH - a species moves to another type block by exchanges along the blocks between;
 //   DUPCMP - a component gets a second type-1 entry (the free species of a fixed one).
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "model/input/assembly.h"
@@ -31,14 +33,23 @@ void each_species_field(Model& m, F f) {
     f(m.spec_log_gamma);
 }
 
+// The `width` elements from `last` go to `first`, the ones before them `width` places up.
+template <class T>
+void shift_up(T* first, T* last, std::size_t width) {
+    std::array<T, MAXCOMP> moved;
+    std::copy(last, last + width, moved.begin());
+    std::copy_backward(first, last, last + width);
+    std::copy(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(width), first);
+}
+
 // Species `last` moves to slot `first` and the species first .. last-1 one slot up, as
 // EXROW(r, last) for r = first .. last-1 in turn leaves them.
 void rotate_species(Model& m, int first, int last) {
     if (first >= last) return;
     m.spec_id.rotate(first, last);
-    each_species_field(m, [&](auto& col) { std::rotate(&col(first), &col(last), &col(last) + 1); });
-    std::rotate(m.stoich_r4.row(first), m.stoich_r4.row(last), m.stoich_r4.row(last) + MAXCOMP);
-    std::rotate(m.stoich.row(first), m.stoich.row(last), m.stoich.row(last) + MAXCOMP);
+    each_species_field(m, [&](auto& col) { shift_up(&col(first), &col(last), 1); });
+    shift_up(m.stoich_r4.row(first), m.stoich_r4.row(last), MAXCOMP);
+    shift_up(m.stoich.row(first), m.stoich.row(last), MAXCOMP);
 }
 
 }  // namespace
