@@ -30,11 +30,13 @@ void POINTER(Model& m) {
             if (takes_part(m, i, j)) m.spec_comp_list(i, ++count) = static_cast<short>(j);
         m.spec_ncomp(i) = count;
     }
-    for (int j = 1; j <= n; ++j) {
-        short count = 0;
-        for (int i = 1; i <= n_diss; ++i)
-            if (takes_part(m, i, j)) m.comp_spec_list(j, ++count) = static_cast<short>(i);
-        m.comp_nspec(j) = count;
+    // The second lists from the first: the species come in increasing order.
+    for (int j = 1; j <= n; ++j) m.comp_nspec(j) = 0;
+    for (int i = 1; i <= n_diss; ++i) {
+        for (int p = 1; p <= m.spec_ncomp(i); ++p) {
+            const int j = m.spec_comp_list(i, p);
+            m.comp_spec_list(j, ++m.comp_nspec(j)) = static_cast<short>(i);
+        }
     }
 }
 
