@@ -7,6 +7,8 @@
 //   5. Every TYPE6 mineral whose components are all present: mark of an added species,
 //      log IAP, log K (analytic or van 't Hoff), SI = log IAP + log K, the mode filter,
 //      one to four lines by its pair count, page breaks.
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "common/clock.h"
@@ -28,6 +30,7 @@ void load_first_section(Model& m, AnalyticTable& t) {
         t.rec[static_cast<std::size_t>(t.n++)] = r;
     }
     f.rewind();
+    t.sort_by_id();
 }
 
 bool is_pending(const Model& m, int id) {
@@ -39,9 +42,27 @@ bool is_pending(const Model& m, int id) {
 // Pairs of a record that memory holds.
 int pairs_of(const common::ThermoRecord& r) { return r.n < common::kMaxPairs ? r.n : common::kMaxPairs; }
 
-bool all_components_present(const Model& m, const common::ThermoRecord& r) {
+// The component index of each component ID of three digits, as IADX gives it, looked up
+// once for the whole scan of TYPE6.UNF.
+class ComponentSlots {
+public:
+    explicit ComponentSlots(const Model& m) : m_(m) {
+        for (int j = std::min(m.n_comp, MAXCOMP); j >= 1; --j)  // the lowest slot of an ID is kept
+            if (m.comp_id(j) >= 1 && m.comp_id(j) < kIds) slot_[static_cast<std::size_t>(m.comp_id(j))] = j;
+    }
+    int operator()(int id) const {
+        return id >= 1 && id < kIds ? slot_[static_cast<std::size_t>(id)] : IADX(m_, id);
+    }
+
+private:
+    static constexpr int kIds = 1000;
+    const Model& m_;
+    std::array<int, kIds> slot_{};
+};
+
+bool all_components_present(const ComponentSlots& slot, const common::ThermoRecord& r) {
     for (int p = 0; p < pairs_of(r); ++p)
-        if (IADX(m, r.comp[static_cast<std::size_t>(p)]) == 0) return false;
+        if (slot(r.comp[static_cast<std::size_t>(p)]) == 0) return false;
     return true;
 }
 
@@ -110,16 +131,17 @@ void IAP(Model& m, std::string_view mode) {
     int page_limit = 42;    // lines allowed on the first page, 50 on later ones
     common::UnformattedFile& type6 = m.io.type6;
     type6.rewind();
+    const ComponentSlots slot(m);
     const common::ThermoRecord* rp = nullptr;
     while ((rp = type6.next()) != nullptr && rp->id != 0) {
         const common::ThermoRecord& r = *rp;
-        if (!all_components_present(m, r)) continue;
+        if (!all_components_present(slot, r)) continue;
         const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
 
         double log_iap = 0.0;
         for (int p = 0; p < pairs_of(r); ++p)
             log_iap += r.coef[static_cast<std::size_t>(p)] *
-                       m.comp_log_activity(IADX(m, r.comp[static_cast<std::size_t>(p)]));
+                       m.comp_log_activity(slot(r.comp[static_cast<std::size_t>(p)]));
 
         const common::AnalyticRecord* a = analyt.find(r.id);
         const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);

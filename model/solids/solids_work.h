@@ -1,6 +1,7 @@
 // Working state of the solids operations, kept in the model state between their calls.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "common/records.h"
@@ -18,12 +19,23 @@ constexpr int ANALYT_CAP = 1000;
 struct AnalyticTable {
     std::array<common::AnalyticRecord, ANALYT_CAP> rec;
     int n = 0;  // entries in use
+    std::array<int, ANALYT_CAP> by_id{};  // entries 0 .. n-1 in increasing ID, in file order among equal IDs
 
-    const common::AnalyticRecord* find(int id) const {
-        for (int k = 0; k < n; ++k)
-            if (rec[static_cast<std::size_t>(k)].id == id) return &rec[static_cast<std::size_t>(k)];
-        return nullptr;
+    // Orders by_id after the entries have been loaded.
+    void sort_by_id() {
+        const auto first = by_id.begin(), last = by_id.begin() + n;
+        for (int k = 0; k < n; ++k) by_id[static_cast<std::size_t>(k)] = k;
+        std::stable_sort(first, last, [this](int a, int b) { return id_of(a) < id_of(b); });
     }
+    // The first entry with this ID, nullptr when there is none.
+    const common::AnalyticRecord* find(int id) const {
+        const auto last = by_id.begin() + n;
+        const auto k = std::lower_bound(by_id.begin(), last, id, [this](int e, int v) { return id_of(e) < v; });
+        return k != last && id_of(*k) == id ? &rec[static_cast<std::size_t>(*k)] : nullptr;
+    }
+
+private:
+    int id_of(int k) const { return rec[static_cast<std::size_t>(k)].id; }
 };
 
 struct SolidsWork {

@@ -227,4 +227,32 @@ TEST_F(IapCase, AnalyticTableHoldsMoreThanTwentyEntries) {
     EXPECT_EQ(mineral_lines(), std::vector<std::string>{"   5200025 LATE            1.000    [  1.000] 150  [  1.000] 140"});
 }
 
+TEST_F(IapCase, AnalyticExpressionIsTheFirstOfItsIdInFileOrder) {
+    // Out of order, with an ID given twice: the first of the two is used, for each mineral.
+    const struct {
+        int id;
+        double a1;
+    } entries[] = {{5200009, 2.0}, {5200003, 5.0}, {5200007, 4.0}, {5200003, 6.0}, {5200001, 3.0}};
+    std::string analyt;
+    for (const auto& e : entries) {
+        char line[100];
+        std::snprintf(line, sizeof line, "%7d  %9.3E  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00  0.000E+00\n",
+                      e.id, e.a1);
+        analyt += line;
+    }
+    analyt += "      0\n      0\n";
+    m->io.analyt.assign(analyt);
+    load_type6({mineral(5200003, "TWICE", 1.0, 0.0, {{1, 150}, {1, 140}}),
+                mineral(5200001, "FIRST", 1.0, 0.0, {{1, 150}, {1, 140}}),
+                mineral(5200005, "NONE", 1.0, 0.0, {{1, 150}, {1, 140}}),
+                mineral(5200009, "LAST", 1.0, 0.0, {{1, 150}, {1, 140}})});
+    model::IAP(*m, "both ");
+    // log IAP -8; SI = -8 + the expression's A1, or -8 + 1 from the database without one.
+    EXPECT_EQ(mineral_lines(), (std::vector<std::string>{
+                                   "   5200003 TWICE          -3.000    [  1.000] 150  [  1.000] 140",
+                                   "   5200001 FIRST          -5.000    [  1.000] 150  [  1.000] 140",
+                                   "   5200005 NONE           -7.000    [  1.000] 150  [  1.000] 140",
+                                   "   5200009 LAST           -6.000    [  1.000] 150  [  1.000] 140"}));
+}
+
 }  // namespace
