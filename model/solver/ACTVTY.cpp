@@ -1,6 +1,7 @@
 // Ionic strength and activity coefficients, then the activity correction of log K:
 //   1. ionic strength: the fixed value, or half the sum of z^2 c over the dissolved
-//      species brought up to date with the current activities; once the sum has exceeded
+//      species brought up to date with the current activities (a concentration that adds
+//      nothing to it is left to the next iteration of the solver); once the sum has exceeded
 //      4 molal in the problem, the estimate from the totals (it stays, so that the
 //      iteration cannot flip between the two values)
 //   2. Davies equation for every charged species
@@ -27,30 +28,50 @@ bool left_out(int id) {
     return id == 2 || (id >= 811 && id <= 859) || (id >= 8110000 && id <= 8599999);
 }
 
-void update_dissolved(Model& m) {
-    const int n_diss = m.n_diss();
-    for (int i = 1; i <= n_diss; ++i) {
-        if (is_ligand_species(m.spec_id(i))) continue;
-        double s = m.spec_logk(i);
-        for (int k = 1; k <= m.spec_ncomp(i); ++k) {
-            const int j = m.spec_comp_list(i, k);
-            s += static_cast<double>(m.stoich_r4(i, j)) * m.comp_log_activity(j);
-        }
-        m.spec_log_conc(i) = s;
-        m.spec_conc(i) = std::pow(10.0, s);
-    }
+// Concentrations whose logarithm is below this are finite numbers.
+constexpr double MAX_FINITE_LOG = 300.0;
+
+// True when the concentrations of all dissolved species must be brought up to date: for
+// the debug print, or when the next iteration stops at a zero activity and lists the
+// species as they stand. Otherwise the ionic strength needs only those of the charged
+// species that take part in it: the next iteration computes them all again.
+bool all_concentrations_shown(const Model& m) {
+    if (m.debug_select == 1) return true;
+    for (int j = 1; j <= m.n_unknown; ++j)
+        if (std::fabs(m.comp_activity(j)) < m.tiny) return true;
+    return false;
 }
 
-double computed_ionic_strength(Model& m) {
-    update_dissolved(m);
+// Half the sum of z^2 c over the dissolved species, their concentrations brought up to
+// date with the current activities (composite-ligand species keep theirs). A species
+// without charge adds nothing as long as its concentration is a number; a species left
+// out adds nothing at all.
+double half_sum_z2c(Model& m) {
+    const bool all = all_concentrations_shown(m);
     const int n_diss = m.n_diss();
     double sum = 0.0;
     for (int i = 1; i <= n_diss; ++i) {
-        if (left_out(m.spec_id(i)) || m.spec_conc(i) < 0.0) continue;
+        const int id = m.spec_id(i);
+        if (!is_ligand_species(id)) {
+            double s = m.spec_logk(i);
+            for (int k = 1; k <= m.spec_ncomp(i); ++k) {
+                const int j = m.spec_comp_list(i, k);
+                s += static_cast<double>(m.stoich_r4(i, j)) * m.comp_log_activity(j);
+            }
+            m.spec_log_conc(i) = s;
+            const bool adds_nothing = left_out(id) || (m.spec_charge(i) == 0.0f && s < MAX_FINITE_LOG);
+            if (adds_nothing && !all) continue;
+            m.spec_conc(i) = std::pow(10.0, s);
+        }
+        if (left_out(id) || m.spec_conc(i) < 0.0) continue;
         const double z = m.spec_charge(i);
         sum += z * z * m.spec_conc(i);
     }
-    const double I = 0.5 * sum;
+    return 0.5 * sum;
+}
+
+double computed_ionic_strength(Model& m) {
+    const double I = half_sum_z2c(m);
     if (I > MAX_COMPUTED_IS) m.is_from_totals = 'y';
     return m.is_from_totals == 'y' ? m.is_estimate : I;
 }

@@ -143,6 +143,53 @@ TEST(Actvty, RepeatedCallsSubtractOneCoefficientFromTheBase) {
     EXPECT_EQ(m->spec_logk(4), 3.0);  // adsorbed: no coefficient
 }
 
+// computed_is_model with a neutral pair of Na+ and Cl- of log K `logk` as species 6, whose
+// concentration is left at 7 mol/kg from before.
+std::unique_ptr<model::Model> with_neutral_pair(double logk) {
+    auto m = computed_is_model();
+    m->n_type(2) = 3;
+    set_species(*m, 6, 5001800, "NACL", logk, 0.0f);
+    set_coef(*m, 6, 1, 1.0);
+    set_coef(*m, 6, 2, 1.0);
+    m->spec_conc(6) = 7.0;
+    m->n_unknown = 3;
+    model::POINTER(*m);
+    model::KCSAVE(*m);
+    return m;
+}
+
+// A species without charge adds nothing to the ionic strength, unless its concentration
+// is not a number; its concentration is brought up to date whenever it is to be seen.
+TEST(Actvty, NeutralSpeciesInTheIonicStrength) {
+    const double ions = 0.5 * (1e-3 + 1e-3 + 4e-3 + 1e-5);
+    {
+        auto m = with_neutral_pair(1.0);  // 10^(1 - 3 - 3) = 1e-5 mol/kg
+        model::ACTVTY(*m);
+        EXPECT_NEAR(m->ionic_strength, ions, 1e-15);
+        EXPECT_EQ(m->spec_log_conc(6), -5.0);
+    }
+    {
+        auto m = with_neutral_pair(400.0);  // 10^394: no number, and neither is 0 times it
+        model::ACTVTY(*m);
+        EXPECT_TRUE(std::isnan(m->ionic_strength));
+    }
+    struct Shown {
+        const char* why;
+        int debug_select;
+        int zero_activity;  // unknown whose activity is 0 (the next iteration stops), 0 none
+    };
+    for (const Shown& c : {Shown{"debug print", 1, 0}, Shown{"zero activity", 0, 2}}) {
+        auto m = with_neutral_pair(1.0);
+        fio::StringSink out;
+        m->io.output = &out;
+        m->debug_select = c.debug_select;
+        if (c.zero_activity > 0) m->comp_activity(c.zero_activity) = 0.0;
+        model::ACTVTY(*m);
+        EXPECT_NEAR(m->spec_conc(6), 1.0e-5, 1e-18) << c.why;
+        EXPECT_NEAR(m->ionic_strength, ions, 1e-15) << c.why;
+    }
+}
+
 TEST(Kcorr, WithAFixedIonicStrengthSubtractsFromTheCurrentValue) {
     auto m = fixed_is_model(0.01, 0);
     m->n_type(1) = 1;
