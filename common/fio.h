@@ -134,13 +134,22 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    Writer& operator<<(long long v);
+    Writer& operator<<(long long v) {
+        put_integer(v);
+        return *this;
+    }
     Writer& operator<<(int v) { return *this << static_cast<long long>(v); }
     Writer& operator<<(long v) { return *this << static_cast<long long>(v); }
     Writer& operator<<(short v) { return *this << static_cast<long long>(v); }
-    Writer& operator<<(double v);
+    Writer& operator<<(double v) {
+        put_real(v);
+        return *this;
+    }
     Writer& operator<<(float v) { return *this << static_cast<double>(v); }
-    Writer& operator<<(std::string_view s);
+    Writer& operator<<(std::string_view s) {
+        put_text(s);
+        return *this;
+    }
     Writer& operator<<(const char* s) { return *this << std::string_view(s); }
     Writer& operator<<(const std::string& s) { return *this << std::string_view(s); }
     Writer& operator<<(char c) { return *this << std::string_view(&c, 1); }
@@ -150,8 +159,19 @@ public:
     void end();
 
 private:
-    const PlanEntry& next_field();            // runs the controls up to the next field
-    const PlanEntry& next_field_by_steps();   // the same where the fixed text cannot serve
+    // The items, each into its field (the editing comes last, so that nothing of the
+    // writer need be kept across it).
+    void put_integer(long long v);
+    void put_real(double v);
+    void put_text(std::string_view t);
+    void put_text_by_steps(const PlanEntry& e, std::string_view t);
+    void put_integer_by_steps(long long v);
+    void put_real_by_steps(double v);
+    void edit_integer(char* out, const PlanEntry& e, long long v);
+    void edit_real(char* out, const PlanEntry& e, double v);
+    bool direct(const PlanEntry& e) const;   // the field's controls can be taken in one copy
+    char* direct_field(const PlanEntry& e);  // takes them; the columns of the field
+    const PlanEntry& next_field_by_steps();   // runs the controls up to the next field
     void run_controls(const PlanEntry& e, bool field_follows);
     void run_steps(std::size_t first, std::size_t last);
     void begin_record();

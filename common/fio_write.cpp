@@ -111,9 +111,16 @@ void Writer::put_at(std::string_view text) {
 
 namespace {
 
+constexpr char kBlankPiece[Format::kCopyPiece + 1] = "        ";
+
 // Copies n characters in pieces of Format::kCopyPiece; see there.
 inline void copy_in_pieces(char* dst, const char* src, std::size_t n) {
     for (std::size_t i = 0; i < n; i += Format::kCopyPiece) std::memcpy(dst + i, src + i, Format::kCopyPiece);
+}
+
+// Blanks n columns in pieces of Format::kCopyPiece, the same way.
+inline void blank_in_pieces(char* dst, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += Format::kCopyPiece) std::memcpy(dst + i, kBlankPiece, Format::kCopyPiece);
 }
 
 }  // namespace
@@ -154,22 +161,24 @@ void Writer::run_steps(std::size_t first, std::size_t last) {
     }
 }
 
-// The usual case inline: plain controls at the end of the record, then a numeric field,
-// which always writes: the fixed text goes in whole, its X columns as blanks.
-inline const PlanEntry& Writer::next_field() {
-    const PlanEntry& e = *next_;
-    if (!e.direct || pos_ != len_) return next_field_by_steps();
+// The usual case: plain controls at the end of the record, then a numeric field, which
+// always writes. The fixed text goes in whole, its X columns as blanks, and the field's
+// columns follow it; the editing that comes last is all there is left to do.
+inline bool Writer::direct(const PlanEntry& e) const { return e.direct && pos_ == len_; }
+
+inline char* Writer::direct_field(const PlanEntry& e) {
     if (e.sets_scale) scale_ = e.scale;
     char* const at = rec_ + pos_;
     const char* const text = f_.plan_text(e);
     std::memcpy(at, text, Format::kCopyPiece);  // most fixed texts are one piece
     if (e.len > Format::kCopyPiece) copy_in_pieces(at, text, e.len);
-    pos_ += e.len;
+    pos_ += e.len + static_cast<std::size_t>(e.w);
     len_ = pos_;
     next_ = plan_ + e.next;
-    return e;
+    return at + e.len;
 }
 
+// Any other case (text fields among them): the controls run as they must.
 const PlanEntry& Writer::next_field_by_steps() {
     if (ended_) layout_fault(f_.text(), "item after the end of the statement");
     const PlanEntry* e = next_;
@@ -186,34 +195,88 @@ const PlanEntry& Writer::next_field_by_steps() {
 }
 
 // Numeric fields are edited straight into their columns of the record.
-Writer& Writer::operator<<(long long v) {
-    const PlanEntry& e = next_field();
-    char* out = columns_at(static_cast<std::size_t>(e.w));
+void Writer::put_integer(long long v) {
+    const PlanEntry& e = *next_;
+    if (!direct(e)) return put_integer_by_steps(v);
+    return edit_integer(direct_field(e), e, v);
+}
+
+void Writer::put_integer_by_steps(long long v) {
+    const PlanEntry& e = next_field_by_steps();
+    edit_integer(columns_at(static_cast<std::size_t>(e.w)), e, v);
+}
+
+inline void Writer::edit_integer(char* out, const PlanEntry& e, long long v) {
     switch (e.kind) {
-        case Step::I: detail::edit_i(out, e.w, v); break;
-        case Step::F: detail::edit_f(out, e.w, e.d, scale_, static_cast<double>(v)); break;
-        case Step::E: detail::edit_e(out, e.w, e.d, scale_, 'E', static_cast<double>(v)); break;
-        case Step::D: detail::edit_e(out, e.w, e.d, scale_, 'D', static_cast<double>(v)); break;
+        case Step::I: return detail::edit_i(out, e.w, v);
+        case Step::F: return detail::edit_f(out, e.w, e.d, scale_, static_cast<double>(v));
+        case Step::E: return detail::edit_e(out, e.w, e.d, scale_, 'E', static_cast<double>(v));
+        case Step::D: return detail::edit_e(out, e.w, e.d, scale_, 'D', static_cast<double>(v));
         default: layout_fault(f_.text(), "integer item for a text field");
     }
-    return *this;
 }
 
-Writer& Writer::operator<<(double v) {
-    const PlanEntry& e = next_field();
-    if (e.kind == Step::I || e.kind == Step::A) layout_fault(f_.text(), "real item for a non-real field");
-    char* out = columns_at(static_cast<std::size_t>(e.w));
-    switch (e.kind) {
-        case Step::F: detail::edit_f(out, e.w, e.d, scale_, v); break;
-        case Step::E: detail::edit_e(out, e.w, e.d, scale_, 'E', v); break;
-        default: detail::edit_e(out, e.w, e.d, scale_, 'D', v); break;
-    }
-    return *this;
+void Writer::put_real(double v) {
+    const PlanEntry& e = *next_;
+    if (!direct(e) || e.kind == Step::I) return put_real_by_steps(v);
+    return edit_real(direct_field(e), e, v);
 }
+
+void Writer::put_real_by_steps(double v) {
+    const PlanEntry& e = next_field_by_steps();
+    if (e.kind == Step::I || e.kind == Step::A) layout_fault(f_.text(), "real item for a non-real field");
+    edit_real(columns_at(static_cast<std::size_t>(e.w)), e, v);
+}
+
+inline void Writer::edit_real(char* out, const PlanEntry& e, double v) {
+    switch (e.kind) {
+        case Step::F: return detail::edit_f(out, e.w, e.d, scale_, v);
+        case Step::E: return detail::edit_e(out, e.w, e.d, scale_, 'E', v);
+        default: return detail::edit_e(out, e.w, e.d, scale_, 'D', v);
+    }
+}
+
+namespace {
+
+// Copies n characters, n = 8 .. 16 in two pieces.
+inline void copy_short(char* dst, const char* src, std::size_t n) {
+    if (n < 8 || n > 16) return static_cast<void>(std::memcpy(dst, src, n));
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+}
+
+}  // namespace
 
 // Text longer than its field keeps its first characters; shorter text is right-justified.
-Writer& Writer::operator<<(std::string_view t) {
-    const PlanEntry& e = next_field();
+// Text that writes after plain controls at the end of the record takes them in one copy
+// (X columns as blanks, as the text then writes after them).
+void Writer::put_text(std::string_view t) {
+    const PlanEntry& e = *next_;
+    if (e.kind == Step::A && e.plain && e.w > 0 && !t.empty() && pos_ == len_) {
+        if (e.sets_scale) scale_ = e.scale;
+        char* const at = rec_ + pos_;
+        const char* const text = f_.plan_text(e);
+        std::memcpy(at, text, Format::kCopyPiece);
+        if (e.len > Format::kCopyPiece) copy_in_pieces(at, text, e.len);
+        char* const out = at + e.len;
+        const std::size_t w = static_cast<std::size_t>(e.w);
+        if (t.size() >= w) {
+            copy_short(out, t.data(), w);
+        } else {
+            const std::size_t pad = w - t.size();
+            blank_in_pieces(out, pad);  // the record's spare room takes what is past the text
+            copy_short(out + pad, t.data(), t.size());
+        }
+        pos_ += e.len + w;
+        len_ = pos_;
+        next_ = plan_ + e.next;
+        return;
+    }
+    const PlanEntry& f = next_field_by_steps();
+    put_text_by_steps(f, t);
+}
+
+void Writer::put_text_by_steps(const PlanEntry& e, std::string_view t) {
     if (e.kind != Step::A) layout_fault(f_.text(), "text item for a numeric field");
     const std::size_t w = static_cast<std::size_t>(e.w);
     if (w == 0) {
@@ -225,7 +288,6 @@ Writer& Writer::operator<<(std::string_view t) {
         pos_ += w - t.size();
         put_at(t);
     }
-    return *this;
 }
 
 void Writer::end() {

@@ -156,6 +156,21 @@ TEST(FormattedWrite, DatabaseRecordLayout) {
 
 // The fixed text before a field is copied in one piece; these cases are where that
 // piece must still act as the separate controls would.
+// Every width against every length of text, between fixed text and after it: the field
+// always takes its w columns, the text cut to its first w characters or right-justified.
+TEST(FormattedWrite, TextFieldsOfEveryWidthAndLength) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (int w = 1; w <= 24; ++w)
+        for (std::size_t n = 0; n <= 24; ++n) {
+            const std::string text = letters.substr(0, n);
+            const std::size_t width = static_cast<std::size_t>(w);
+            const std::string field =
+                n >= width ? text.substr(0, width) : std::string(width - n, ' ') + text;
+            const std::string fmt = "('>',2X,A" + std::to_string(w) + ",'<',I2)";
+            ASSERT_EQ(fio::format(layout(fmt), text, 7), ">  " + field + "< 7") << fmt << " " << n;
+        }
+}
+
 TEST(FormattedWrite, ControlsBetweenFieldsActAsWritten) {
     // X at the end of a record, or before text that writes nothing, adds no columns.
     EXPECT_EQ(fio::format(layout("(I2,3X)"), 12), "12");
