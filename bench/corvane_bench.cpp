@@ -120,7 +120,8 @@ Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int r
         t.best = r == 0 ? s : std::min(t.best, s);
         t.worst = r == 0 ? s : std::max(t.worst, s);
         std::error_code ec;
-        t.bytes = fs::file_size(files.report, ec);
+        const std::uintmax_t size = fs::file_size(files.report, ec);
+        t.bytes = ec ? 0 : size;  // no report (it could not be written): nothing to compare with
         fs::remove(files.report, ec);
     }
     return t;
