@@ -164,7 +164,7 @@ private:
     void put_integer(long long v);
     void put_real(double v);
     void put_text(std::string_view t);
-    void put_text_by_steps(const PlanEntry& e, std::string_view t);
+    void put_text_by_steps(std::string_view t);
     void put_integer_by_steps(long long v);
     void put_real_by_steps(double v);
     void edit_integer(char* out, const PlanEntry& e, long long v);

@@ -61,14 +61,14 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Rounds `scaled` (an inexact image of the exact product) to an integer when the result is
-// certain.
+// Rounds `scaled` >= 0 (an inexact image of the exact product) to an integer when the
+// result is certain.
 bool certain_round(double scaled, unsigned long long& r) {
-    if (!(scaled >= 0.0 && scaled < kFastLimit)) return false;
-    const unsigned long long whole = static_cast<unsigned long long>(scaled);  // exact floor
+    if (!(scaled < kFastLimit)) return false;
+    const long long whole = static_cast<long long>(scaled);  // exact floor (signed: one instruction)
     const double frac = scaled - static_cast<double>(whole);
     if (std::fabs(frac - 0.5) <= scaled * 4.5e-16 + 1e-300) return false;
-    r = whole + (frac > 0.5 ? 1u : 0u);
+    r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1u : 0u);
     return true;
 }
 
@@ -169,7 +169,7 @@ char* low_digits_before(char* end, unsigned long long& v, int n) {
 }
 
 // The same in 32 bits, four digits at a time: one division of v and one of their own.
-char* low_digits_before(char* end, std::uint32_t& v, int n) {
+[[gnu::always_inline]] inline char* low_digits_before(char* end, std::uint32_t& v, int n) {
     for (; n >= 4; n -= 4) {
         const std::uint32_t q = v / 10000;
         const std::uint32_t four = v - q * 10000;
@@ -445,6 +445,7 @@ void edit_e(char* out, int w, int d, int k, char letter, double v) {
     int e10 = 0;
     if (!scientific_integer(a, nsig, r, e10)) return edit_e_text(out, w, d, k, letter, neg, a);
     const int exponent = k > 0 ? e10 - k + 1 : e10 + 1 - k;
+    if (r <= kMax32) return write_scientific(out, w, nsig, k, letter, neg, static_cast<std::uint32_t>(r), exponent);
     write_scientific(out, w, nsig, k, letter, neg, r, exponent);
 }
 

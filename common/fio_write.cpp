@@ -194,14 +194,15 @@ const PlanEntry& Writer::next_field_by_steps() {
     return *e;
 }
 
-// Numeric fields are edited straight into their columns of the record.
+// Numeric fields are edited straight into their columns of the record. The other cases are
+// kept out of line, so that the usual one saves nothing across its editing.
 void Writer::put_integer(long long v) {
     const PlanEntry& e = *next_;
     if (!direct(e)) return put_integer_by_steps(v);
     return edit_integer(direct_field(e), e, v);
 }
 
-void Writer::put_integer_by_steps(long long v) {
+[[gnu::noinline]] void Writer::put_integer_by_steps(long long v) {
     const PlanEntry& e = next_field_by_steps();
     edit_integer(columns_at(static_cast<std::size_t>(e.w)), e, v);
 }
@@ -222,7 +223,7 @@ void Writer::put_real(double v) {
     return edit_real(direct_field(e), e, v);
 }
 
-void Writer::put_real_by_steps(double v) {
+[[gnu::noinline]] void Writer::put_real_by_steps(double v) {
     const PlanEntry& e = next_field_by_steps();
     if (e.kind == Step::I || e.kind == Step::A) layout_fault(f_.text(), "real item for a non-real field");
     edit_real(columns_at(static_cast<std::size_t>(e.w)), e, v);
@@ -272,11 +273,11 @@ void Writer::put_text(std::string_view t) {
         next_ = plan_ + e.next;
         return;
     }
-    const PlanEntry& f = next_field_by_steps();
-    put_text_by_steps(f, t);
+    put_text_by_steps(t);
 }
 
-void Writer::put_text_by_steps(const PlanEntry& e, std::string_view t) {
+[[gnu::noinline]] void Writer::put_text_by_steps(std::string_view t) {
+    const PlanEntry& e = next_field_by_steps();
     if (e.kind != Step::A) layout_fault(f_.text(), "text item for a numeric field");
     const std::size_t w = static_cast<std::size_t>(e.w);
     if (w == 0) {
