@@ -9,6 +9,8 @@
 //      one to four lines by its pair count, page breaks.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/clock.h"
@@ -110,6 +112,58 @@ void write_mineral(fio::RecordSink& out, const common::ThermoRecord& r, std::str
     w.end();
 }
 
+// The record of a formatted write whose text is wanted.
+class TextSink : public fio::RecordSink {
+public:
+    void put_record(std::string_view record) override { text.assign(record); }
+    std::string text;
+};
+
+// Where the mark and the saturation index stand in the first line of a mineral.
+constexpr std::size_t kMarkColumn = 1;  // A2 after the carriage control
+constexpr std::size_t kMarkWidth = 2;
+constexpr std::size_t kSiColumn = 24;   // F8.3 after A2, I7, 1X, A12, 1X
+constexpr std::size_t kSiWidth = 8;
+
+// True when two records give the same listing lines but for the saturation index.
+bool same_lines(const common::ThermoRecord& a, const common::ThermoRecord& b) {
+    if (a.id != b.id || !(a.name == b.name) || pairs_of(a) != pairs_of(b)) return false;
+    for (int p = 0; p < pairs_of(a); ++p) {
+        const auto k = static_cast<std::size_t>(p);
+        if (a.comp[k] != b.comp[k] || std::memcmp(&a.coef[k], &b.coef[k], sizeof(double)) != 0) return false;
+    }
+    return true;
+}
+
+// The lines of the mineral at place `pos` of TYPE6.UNF, made anew when its record is not
+// the one they were made from.
+const MineralLines& lines_of(Model& m, std::size_t pos, const common::ThermoRecord& r) {
+    if (m.mineral_lines.size() <= pos) m.mineral_lines.resize(pos + 1);
+    MineralLines& ml = m.mineral_lines[pos];
+    if (ml.lines.empty() || !same_lines(ml.from, r)) {
+        fio::StringSink made;
+        write_mineral(made, r, "  ", 0.0);
+        ml.from = r;
+        ml.lines = std::move(made.records);
+    }
+    return ml;
+}
+
+// The mineral's lines with its mark and saturation index, as write_mineral gives them.
+void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::ThermoRecord& r,
+                 std::string_view mark, double si) {
+    static const fio::Format& si_field = fio::layout("(F8.3)");
+    static thread_local TextSink field;
+    static thread_local std::string first;
+    const MineralLines& ml = lines_of(m, pos, r);
+    fio::Writer(field, si_field) << si;
+    first = ml.lines.front();
+    first.replace(kMarkColumn, kMarkWidth, mark);
+    first.replace(kSiColumn, kSiWidth, field.text);
+    out.put_record(first);
+    for (std::size_t k = 1; k < ml.lines.size(); ++k) out.put_record(ml.lines[k]);
+}
+
 }  // namespace
 
 void IAP(Model& m, std::string_view mode) {
@@ -133,7 +187,7 @@ void IAP(Model& m, std::string_view mode) {
     type6.rewind();
     const ComponentSlots slot(m);
     const common::ThermoRecord* rp = nullptr;
-    while ((rp = type6.next()) != nullptr && rp->id != 0) {
+    for (std::size_t pos = 0; (rp = type6.next()) != nullptr && rp->id != 0; ++pos) {
         const common::ThermoRecord& r = *rp;
         if (!all_components_present(slot, r)) continue;
         const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
@@ -152,7 +206,7 @@ void IAP(Model& m, std::string_view mode) {
         if (mode == "over " && si < 0.0) continue;
         if (mode == "under" && si > 0.0) continue;
 
-        write_mineral(out, r, mark, si);
+        put_mineral(m, out, pos, r, mark, si);
         count += lines_for_pairs(pairs_of(r));
         if (count > page_limit) {
             static const fio::Format& eject = fio::layout("('1'//)");

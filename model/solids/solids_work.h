@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "common/records.h"
 #include "common/text.h"
@@ -38,6 +40,15 @@ private:
     int id_of(int k) const { return rec[static_cast<std::size_t>(k)].id; }
 };
 
+// The report lines of one TYPE6 mineral in the saturation-index listing, made with a blank
+// mark and a saturation index of 0 from the record they keep: every other field comes from
+// the record alone, so the lines are made once for the run and only the two fields are
+// filled in for each listing.
+struct MineralLines {
+    common::ThermoRecord from;       // the record they were made from
+    std::vector<std::string> lines;  // one to four report records
+};
+
 struct SolidsWork {
     // Initial amount of each finite solid given with the problem, mol/kg; 0 for every other
     // species and once the amount has gone back into solution. Follows its solid when the
@@ -53,6 +64,8 @@ struct SolidsWork {
     // The analytic expressions of the saturation-index listing, loaded afresh at each
     // listing; kept here so that the table is not built anew for every problem.
     AnalyticTable iap_analytic;
+    // The listing lines of the TYPE6 minerals, by their place in the file.
+    std::vector<MineralLines> mineral_lines;
 };
 
 }  // namespace model

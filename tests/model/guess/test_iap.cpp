@@ -227,6 +227,39 @@ TEST_F(IapCase, AnalyticTableHoldsMoreThanTwentyEntries) {
     EXPECT_EQ(mineral_lines(), std::vector<std::string>{"   5200025 LATE            1.000    [  1.000] 150  [  1.000] 140"});
 }
 
+// The lines of a mineral are made once and filled in at each listing: a later listing of
+// the same model shows its own saturation indices and marks (an index too wide for its
+// field as asterisks), and a record that changed in the file gives its new lines.
+TEST_F(IapCase, LaterListingsShowTheirOwnIndicesMarksAndRecords) {
+    m->io.analyt.assign(kAnalyt);
+    const ThermoRecord big = mineral(5015009, "BIG", 20000.0, 0.0, {{1, 150}, {1, 140}});
+    std::vector<ThermoRecord> minerals = {standard_minerals()[0], standard_minerals()[1], big,
+                                          standard_minerals()[6]};
+    load_type6(minerals);
+    m->n_pend = 1;
+    m->pend_id(1) = 9990001;
+    model::IAP(*m, "both ");
+    EXPECT_EQ(mineral_lines(),
+              (std::vector<std::string>{kCalcite, kGypsum,
+                                        "   5015009 BIG          ********    [  1.000] 150  [  1.000] 140", kAdded}));
+
+    // Ca+2 one log unit lower, nothing added any more, calcite with two calcium in the file:
+    // calcite -13 + 8.377 = -4.623, gypsum -7.75 + 1.8811 = -5.869, big -9 + 20000,
+    // added -14 + 14 = 0.
+    report.records.clear();
+    minerals[0] = mineral(5015000, "CALCITE", 8.48, -2.297, {{2, 150}, {1, 140}});
+    load_type6(minerals);
+    m->comp_log_activity(1) = -4.0;
+    m->n_pend = 0;
+    model::IAP(*m, "both ");
+    EXPECT_EQ(mineral_lines(),
+              (std::vector<std::string>{
+                  "   5015000 CALCITE        -4.623    [  2.000] 150  [  1.000] 140",
+                  "   5015001 GYPSUM         -5.869    [  1.000] 150  [  1.000] 732  [  2.000]   2",
+                  "   5015009 BIG          ********    [  1.000] 150  [  1.000] 140",
+                  "   9990001 ADDED           0.000    [  1.000] 150  [  2.000] 140"}));
+}
+
 TEST_F(IapCase, AnalyticExpressionIsTheFirstOfItsIdInFileOrder) {
     // Out of order, with an ID given twice: the first of the two is used, for each mineral.
     const struct {
