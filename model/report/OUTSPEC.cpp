@@ -2,10 +2,13 @@
 //   1. Nothing at the abbreviated output level.
 //   2. Species in storage order; at the start of each type: blank record, rule, heading
 //      (the equilibrium headings for types IV and V when the listing is final), header.
-//   3. Types I and II: molality, activity, log activity, activity coefficient, log K.
+//   3. Types I and II: molality, activity, log activity, activity coefficient (10^x
+//      found once for each log value the listing holds), log K.
 //   4. Types III to VI: molality, log molality, log K, DH; a negative amount of a finite
 //      solid is set to 0 in the table before its line is written.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "model/ops.h"
 #include "model/report/report_lines.h"
@@ -13,6 +16,29 @@
 namespace model {
 
 namespace {
+
+// 10^x for the activity coefficients of one listing. Many species share theirs (all the
+// neutral ones, and those of one charge and ion size), and pow gives the same value for
+// the same argument, so a value found already is taken again.
+class PowersOfTen {
+public:
+    double operator()(double x) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        Slot& s = slots_[(bits ^ bits >> 23 ^ bits >> 47) % kSlots];
+        if (!s.used || s.bits != bits) s = Slot{true, bits, std::pow(10.0, x)};
+        return s.value;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    struct Slot {
+        bool used = false;
+        std::uint64_t bits = 0;  // of the argument
+        double value = 0.0;
+    };
+    Slot slots_[kSlots];
+};
 
 void write_heading(Model& m, int t, bool final_listing) {
     static const fio::Format& h4 =
@@ -42,6 +68,7 @@ void OUTSPEC(Model& m, char final_flag) {
     const bool final_listing = final_flag == 'y';
     fio::RecordSink& out = m.unit(m.unit_output);
     TypeWalk walk;
+    PowersOfTen gamma;
     const int n = m.n_spec();
     for (int i = 1; i <= n; ++i) {
         if (walk.starts(m, i)) {
@@ -52,7 +79,7 @@ void OUTSPEC(Model& m, char final_flag) {
         if (walk.type <= 2) {
             const double log_act = m.spec_log_conc(i) + m.spec_log_gamma(i);
             fio::write(out, line_diss, m.spec_id(i), m.spec_name(i), m.spec_conc(i),
-                       std::pow(10.0, log_act), log_act, std::pow(10.0, m.spec_log_gamma(i)),
+                       std::pow(10.0, log_act), log_act, gamma(m.spec_log_gamma(i)),
                        m.spec_logk(i));
         } else {
             if (walk.type == 4 && m.spec_conc(i) < 0.0) m.spec_conc(i) = 0.0;
