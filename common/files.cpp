@@ -153,7 +153,7 @@ void RecordBuffer::end_record(std::size_t length) {
         p += held_.size();
         held_.clear();
     }
-    std::memcpy(p + length, eol_.data(), eol_.size());
+    for (std::size_t k = 0; k < eol_.size(); ++k) p[length + k] = eol_[k];  // a character or two
     used_ += length + eol_.size();
 }
 
