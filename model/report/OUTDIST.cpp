@@ -1,4 +1,5 @@
 // PARTs 4 and 5 of the report and the spreadsheet import row.
+//   0. The dissolved species bound to each component, found once for both parts.
 //   1. PART 4: banner, title, the import ID slots; per component its name and the
 //      species that hold at least 1 percent of its dissolved and adsorbed amount.
 //   2. PART 5: banner, title, header; per component (adsorption components left out) the
@@ -10,6 +11,7 @@
 //   5. The import row, unless the listing is provisional (or an error is pending).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/ops.h"
 #include "model/report/report_lines.h"
@@ -28,13 +30,39 @@ constexpr int kLastSorbed = 8599999;
 // past the table is read or written.
 int selected_count(const Model& m) { return std::clamp(m.select_count, 0, MAXSELECT); }
 
+// For each component, the dissolved species bound to it (|a(i, j)| > kBound) in storage
+// order: found in one pass over the stoichiometry instead of once for every sum over them.
+class BoundSpecies {
+public:
+    explicit BoundSpecies(const Model& m)
+        : n_diss_(m.n_diss()), count_(static_cast<std::size_t>(m.n_comp), 0),
+          species_(static_cast<std::size_t>(m.n_comp) * static_cast<std::size_t>(n_diss_)) {
+        for (int i = 1; i <= n_diss_; ++i) {
+            const double* a = m.stoich.row(i);
+            for (std::size_t j = 0; j < count_.size(); ++j)
+                if (std::fabs(a[j]) > kBound)
+                    species_[j * static_cast<std::size_t>(n_diss_) + count_[j]++] = i;
+        }
+    }
+    // The species of component j (1-based), in storage order.
+    const int* begin(int j) const {
+        return species_.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n_diss_);
+    }
+    const int* end(int j) const { return begin(j) + count_[static_cast<std::size_t>(j - 1)]; }
+
+private:
+    int n_diss_;
+    std::vector<std::size_t> count_;
+    std::vector<int> species_;  // component j's at [(j - 1) * n_diss, ...)
+};
+
 void fill_slots(Model& m) {
     m.import_slot_id(1) = IADX(m, 330) > 0 ? 330 : 0;
     m.import_slot_id(2) = IADX(m, 1) > 0 ? 1 : 0;
     for (int k = 1; k <= MAXSELECT; ++k) m.import_slot_id(k + 2) = m.select_id(k);
 }
 
-void write_percentages(Model& m) {
+void write_percentages(Model& m, const BoundSpecies& bound) {
     static const fio::Format& title = fio::layout(
         "(' '//,'                  PERCENTAGE DISTRIBUTION OF',' COMPONENTS AMONG',/,"
         "'               TYPE I and TYPE II (dissolved',' and adsorbed) species',/)");
@@ -48,17 +76,15 @@ void write_percentages(Model& m) {
     fio::RecordSink& out = m.unit(m.unit_output);
     put_line(out, title);
     fill_slots(m);
-    const int n_diss = m.n_diss();
     for (int j = 1; j <= m.n_comp; ++j) {
         const int k = component_entry(m, j);
         put_line(out, blank);
         fio::write(out, name_line, k > 0 ? m.spec_name(k) : common::Text<12>());
         double total = 0.0;
-        for (int i = 1; i <= n_diss; ++i)
-            if (std::fabs(m.stoich(i, j)) > kBound) total += m.spec_conc(i) * m.stoich(i, j);
+        for (const int* s = bound.begin(j); s != bound.end(j); ++s) total += m.spec_conc(*s) * m.stoich(*s, j);
         if (std::fabs(total) < m.tiny) continue;
-        for (int i = 1; i <= n_diss; ++i) {
-            if (std::fabs(m.stoich(i, j)) <= kBound) continue;
+        for (const int* s = bound.begin(j); s != bound.end(j); ++s) {
+            const int i = *s;
             const double f = m.spec_conc(i) * m.stoich(i, j) / total;
             if (f < 0.01) continue;
             const double p = 100.0 * f;
@@ -80,7 +106,7 @@ void capture_component(Model& m, int id, const double amount[3], const double pc
     }
 }
 
-void write_mass_distribution(Model& m, char final_flag) {
+void write_mass_distribution(Model& m, char final_flag, const BoundSpecies& bound) {
     static const fio::Format& equilibrated = fio::layout(
         "(' ',//,16X,'-----------------------------------------','-------------',/,"
         "16X,'----------- EQUILIBRATED MASS DISTRIBUTION',' -----------')");
@@ -105,8 +131,8 @@ void write_mass_distribution(Model& m, char final_flag) {
         const int id = m.comp_id(j);
         if (id >= kFirstSurfComp && id <= kLastSurfComp) continue;
         double amount[3] = {0.0, 0.0, 0.0};  // dissolved, sorbed, precipitated
-        for (int i = 1; i <= n_diss; ++i) {
-            if (std::fabs(m.stoich(i, j)) <= kBound) continue;
+        for (const int* s = bound.begin(j); s != bound.end(j); ++s) {
+            const int i = *s;
             const bool sorbed = m.spec_id(i) >= kFirstSorbed && m.spec_id(i) <= kLastSorbed;
             amount[sorbed ? 1 : 0] += m.spec_conc(i) * m.stoich(i, j);
         }
@@ -200,8 +226,9 @@ void write_summary(Model& m, char final_flag) {
 }  // namespace
 
 void OUTDIST(Model& m, char final_flag) {
-    write_percentages(m);
-    write_mass_distribution(m, final_flag);
+    const BoundSpecies bound(m);
+    write_percentages(m, bound);
+    write_mass_distribution(m, final_flag, bound);
     capture_species(m);
     write_summary(m, final_flag);
     // A problem with an error pending has no final figures: no row for it.
