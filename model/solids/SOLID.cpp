@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "model/ops.h"
+#include "model/solids/nonzero_columns.h"
 
 namespace model {
 
@@ -39,18 +40,22 @@ void eliminate(Model& m, int i, int c) {
     const float piv_r4 = m.stoich_r4(i, c);
     const bool use = std::fabs(piv) > tiny;
     const bool use_r4 = std::fabs(piv_r4) > tiny;
+    const NonzeroColumns cols(m.stoich.row(i), c, tiny);        // the other components of species i
+    const NonzeroColumns cols_r4(m.stoich_r4.row(i), c, tiny);
     // The mass-action table is single precision and is reduced in single precision.
     for (int r = 1; r < i; ++r) {
         const double a_rc = m.stoich(r, c);
         const float a4_rc = m.stoich_r4(r, c);
-        const bool row = use && std::fabs(a_rc) > tiny;  // species r contains component c
-        const bool row_r4 = use_r4 && std::fabs(a4_rc) > tiny;
-        if (!row && !row_r4) continue;
-        for (int col = 1; col < c; ++col) {
-            if (row && std::fabs(m.stoich(i, col)) > tiny) m.stoich(r, col) -= a_rc * m.stoich(i, col) / piv;
-            if (row_r4 && std::fabs(m.stoich_r4(i, col)) > tiny)
+        if (use && std::fabs(a_rc) > tiny)  // species r contains component c
+            for (int k = 0; k < cols.n; ++k) {
+                const int col = cols.col[static_cast<std::size_t>(k)];
+                m.stoich(r, col) -= a_rc * m.stoich(i, col) / piv;
+            }
+        if (use_r4 && std::fabs(a4_rc) > tiny)
+            for (int k = 0; k < cols_r4.n; ++k) {
+                const int col = cols_r4.col[static_cast<std::size_t>(k)];
                 m.stoich_r4(r, col) -= a4_rc * m.stoich_r4(i, col) / piv_r4;
-        }
+            }
     }
     if (use)
         for (int col = 1; col < c; ++col) m.comp_total(col) -= m.comp_total(c) * m.stoich(i, col) / piv;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "model/ops.h"
+#include "model/solids/nonzero_columns.h"
 #include "model/report/report_lines.h"
 
 namespace model {
@@ -45,22 +46,23 @@ void restore(Model& m, int i, int f) {
     const float piv_r4 = m.stoich_r4(i, f);
     const bool use = std::fabs(piv) > tiny;
     const bool use_r4 = std::fabs(piv_r4) > tiny;
+    const NonzeroColumns cols(m.stoich.row(i), f, tiny);  // the other components of species i
+    const NonzeroColumns cols_r4(m.stoich_r4.row(i), f, tiny);
     for (int r = 1; r < i; ++r) {
         const double a_rf = m.stoich(r, f);
         const float a4_rf = m.stoich_r4(r, f);
-        const bool row = use && std::fabs(a_rf) > tiny;  // species r contained component f
-        const bool row_r4 = use_r4 && std::fabs(a4_rf) > tiny;
-        if (!row && !row_r4) continue;
-        for (int col = 1; col < f; ++col) {
-            if (row && std::fabs(m.stoich(i, col)) > tiny) {
+        if (use && std::fabs(a_rf) > tiny)  // species r contained component f
+            for (int k = 0; k < cols.n; ++k) {
+                const int col = cols.col[static_cast<std::size_t>(k)];
                 m.stoich(r, col) += a_rf * m.stoich(i, col) / piv;
                 if (std::fabs(m.stoich(r, col)) < kKeep) m.stoich(r, col) = 0.0;
             }
-            if (row_r4 && std::fabs(m.stoich_r4(i, col)) > tiny) {
+        if (use_r4 && std::fabs(a4_rf) > tiny)
+            for (int k = 0; k < cols_r4.n; ++k) {
+                const int col = cols_r4.col[static_cast<std::size_t>(k)];
                 m.stoich_r4(r, col) += a4_rf * m.stoich_r4(i, col) / piv_r4;
                 if (std::fabs(m.stoich_r4(r, col)) < kKeep) m.stoich_r4(r, col) = 0.0f;
             }
-        }
     }
     if (use)
         for (int col = 1; col < f; ++col) m.comp_total(col) += m.comp_total(f) * m.stoich(i, col) / piv;
