@@ -95,6 +95,39 @@ TEST(OutAll, WritesPart2WithHeadingsOnlyForTypesThatHaveSpecies) {
     EXPECT_EQ(f.model().time_id, 14050912);
 }
 
+// Lines are kept from one listing to the next: a later listing shows the values of its own
+// problem, the species at a place changed or one of its values changed in the last bit.
+TEST(OutAll, LaterListingsShowTheirOwnValues) {
+    Fixture f = part2_problem();
+    model::Model& m = f.model();
+    const auto species_lines = [&f] {
+        Lines lines;
+        for (const std::string& r : f.take())
+            if (r.size() == 95 && r[0] == ' ') lines.push_back(r);  // a species line
+        return lines;
+    };
+    model::OUTALL(m);
+    const Lines first = species_lines();
+    ASSERT_EQ(first.size(), 3u);
+    m.spec_logk(2) = -12.5;
+    m.spec_gfw(1) = 40.08f;
+    m.spec_dh(3) = std::nextafter(1.0, 2.0);  // 1 in the field, but not the value made before
+    model::OUTALL(m);
+    const Lines second = species_lines();
+    const Lines expected = {
+        " " "    150" "  " "Ca+2        " "  " "    0.0000" "  " "    0.0000" "  " "   0.000" "  "
+        "   0.000" "  " " 0.00" " " " 0.00" " " " 0.00" " " "  40.0800",
+        " " "1501800" "  " "CaCl+       " "  " "    1.5000" "  " "  -12.5000" "  " "  -0.100" "  "
+        "   0.900" "  " " 1.00" " " " 4.50" " " " 0.05" " " "  75.5300",
+        " " "5015001" "  " "CALCITE     " "  " "    1.0000" "  " "    8.4800" "  " "   0.000" "  "
+        "   0.000" "  " " 0.00" " " " 0.00" " " " 0.00" " " "   0.0000"};
+    EXPECT_EQ(second, expected);
+    m.spec_id.set(2, 1501801);
+    m.spec_name(2) = common::Text<12>("CaCl2");
+    model::OUTALL(m);
+    EXPECT_EQ(species_lines()[1].substr(0, 22), " 1501801  CaCl2       ");
+}
+
 // Types I, IV and V: a dissolved component, a finite solid with a negative amount and a
 // possible solid.
 Fixture species_problem() {
