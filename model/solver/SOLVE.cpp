@@ -15,7 +15,9 @@
 //   8. linear solve (SIMQ), update (NEWX), new activity coefficients
 //   9. freeze the ionic strength after 13 steps in one entry
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "model/ops.h"
@@ -64,21 +66,36 @@ void mass_action(Model& m) {
     }
 }
 
-// Y(j) = sum a(i,j) c(i) - T(j) and Z(j,k) = sum a(i,j) a_r4(i,k) c(i) / X(k).
+// True when two numbers are the same to the bit.
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Y(j) = sum a(i,j) c(i) - T(j) and Z(j,k) = sum a(i,j) a_r4(i,k) c(i) / X(k). The species
+// are taken in turn, each adding its terms to the sums it takes part in: every sum still
+// gets its terms in the order of the species. The terms a(i,j) c(i) a_r4(i,k) / X(k) of
+// the components j of one species with the same a(i,j) c(i) (most often all of them, with
+// a coefficient of 1) are the same numbers, and are computed once.
 void residuals_and_jacobian(Model& m, int n) {
-    for (int j = 1; j <= n; ++j) {
-        double sum = 0.0;
-        for (int q = 1; q <= m.comp_nspec(j); ++q) {
-            const int i = m.comp_spec_list(j, q);
+    std::array<double, MAXCOMP> sum{};  // sum of a(i,j) c(i) so far, component j at [j-1]
+    std::array<double, COMP_LIST_CAP> term{};  // the terms of the last a(i,j) c(i), by list place
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) {
+        const int nc = m.spec_ncomp(i);
+        double last_t = 0.0;  // the a(i,j) c(i) that `term` was made with
+        for (int p = 1; p <= nc; ++p) {
+            const int j = m.spec_comp_list(i, p);
             const double t = m.stoich(i, j) * m.spec_conc(i);
-            for (int p = 1; p <= m.spec_ncomp(i); ++p) {
-                const int k = m.spec_comp_list(i, p);
-                m.jacobian(j, k) += static_cast<double>(m.stoich_r4(i, k)) * t / m.comp_activity(k);
+            if (p == 1 || !same_bits(t, last_t)) {
+                for (int q = 1; q <= nc; ++q) {
+                    const int k = m.spec_comp_list(i, q);
+                    term[static_cast<std::size_t>(q - 1)] = static_cast<double>(m.stoich_r4(i, k)) * t / m.comp_activity(k);
+                }
+                last_t = t;
             }
-            sum += t;
+            for (int q = 1; q <= nc; ++q) m.jacobian(j, m.spec_comp_list(i, q)) += term[static_cast<std::size_t>(q - 1)];
+            sum[static_cast<std::size_t>(j - 1)] += t;
         }
-        m.comp_resid(j) = -(m.comp_total(j) - sum);
     }
+    for (int j = 1; j <= n; ++j) m.comp_resid(j) = -(m.comp_total(j) - sum[static_cast<std::size_t>(j - 1)]);
 }
 
 // The unknown whose row is the charge balance: H+ when the pH comes from it, else 0.

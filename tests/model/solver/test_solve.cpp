@@ -220,6 +220,48 @@ TEST(Solve, ComputedIonicStrengthIsConsistentAtConvergence) {
     for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(m->spec_logk(i), m->kc_base(i) - m->spec_log_gamma(i));
 }
 
+// One Newton step of A and B with the complexes AB (log K 2) and AB2 (log K 3), against
+// the Jacobian written out by hand: the step stops at the second turn (max_iter 1).
+TEST(Solve, OneStepWithTheJacobianByHand) {
+    auto m = blank_model();
+    m->n_comp = 2;
+    m->n_type(1) = 2;
+    m->n_type(2) = 2;
+    m->is_flag = 1;  // no activity coefficients
+    const double total[] = {1.0e-3, 2.0e-3}, x[] = {5.0e-4, 1.0e-3};
+    const int ids[] = {150, 732};
+    for (int j = 1; j <= 2; ++j) {
+        m->comp_id.set(j, ids[j - 1]);
+        m->comp_total(j) = total[j - 1];
+        m->comp_activity(j) = x[j - 1];
+        m->comp_log_activity(j) = std::log10(x[j - 1]);
+        set_species(*m, j, ids[j - 1], "FREE", 0.0, 0.0f);
+        set_coef(*m, j, j, 1.0);
+    }
+    set_species(*m, 3, 1507320, "AB", 2.0, 0.0f);
+    set_coef(*m, 3, 1, 1.0);
+    set_coef(*m, 3, 2, 1.0);
+    set_species(*m, 4, 1507321, "AB2", 3.0, 0.0f);
+    set_coef(*m, 4, 1, 1.0);
+    set_coef(*m, 4, 2, 2.0);
+    model::POINTER(*m);
+    m->max_iter = 1;
+    model::SOLVE(*m);
+    EXPECT_EQ(m->error_no, 13);
+
+    const double a = x[0], b = x[1], k1 = 100.0, k2 = 1000.0;
+    const double fa = a + k1 * a * b + k2 * a * b * b - total[0];
+    const double fb = b + k1 * a * b + 2.0 * k2 * a * b * b - total[1];
+    const double jaa = 1.0 + k1 * b + k2 * b * b, jab = k1 * a + 2.0 * k2 * a * b;
+    const double jba = k1 * b + 2.0 * k2 * b * b, jbb = 1.0 + k1 * a + 4.0 * k2 * a * b;
+    const double det = jaa * jbb - jab * jba;
+    const double step_a = (fa * jbb - jab * fb) / det, step_b = (jaa * fb - jba * fa) / det;
+    ASSERT_GT(a - step_a, 0.0);
+    ASSERT_GT(b - step_b, 0.0);
+    EXPECT_NEAR(m->comp_activity(1), a - step_a, 1e-9 * a);
+    EXPECT_NEAR(m->comp_activity(2), b - step_b, 1e-9 * b);
+}
+
 TEST(Solve, AnExactGuessStillTakesThreeSteps) {
     const double total = 1.0e-3;
     const double co3 = total / (1.0 + std::pow(10.0, 2.33) + std::pow(10.0, 0.68));
