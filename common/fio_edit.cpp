@@ -53,6 +53,7 @@ constexpr unsigned long long kPow10u[] = {1ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
 constexpr int kMaxDirectDecimals = 19;               // decimals the integer powers cover
+constexpr int kMaxWordDecimals = 8;                  // decimals of E whose digits fit in 32 bits
 constexpr unsigned long long kMax32 = 0xFFFFFFFF;   // the largest value held in 32 bits
 constexpr double kFastLimit = 4503599627370496.0;  // 2^52: below it a double has a fraction bit
 
@@ -324,6 +325,27 @@ void write_scientific(char* out, int w, int nsig, int k, char letter, bool neg, 
     blank_before(out, p);
 }
 
+// E with the scale factor 1 (one digit before the point, the usual report field) where
+// the digits are certain, the exponent has two digits and the field has room: written
+// straight from the right end. False, and nothing written, otherwise.
+bool write_one_digit_e(char* out, int w, int d, char letter, bool neg, double a) {
+    unsigned long long r;
+    int e10 = 0;
+    if (d + 6 + (neg ? 1 : 0) > w || !scientific_integer(a, d + 1, r, e10) || e10 < -99 || e10 > 99)
+        return false;
+    std::uint32_t digits = static_cast<std::uint32_t>(r);  // d + 1 <= 9 digits
+    char* p = out + w - 2;
+    std::memcpy(p, kDigitPairs + 2 * (e10 < 0 ? -e10 : e10), 2);
+    *--p = e10 < 0 ? '-' : '+';
+    *--p = letter;
+    p = low_digits_before(p, digits, d);
+    *--p = '.';
+    *--p = static_cast<char>('0' + digits);
+    if (neg) *--p = '-';
+    blank_before(out, p);
+    return true;
+}
+
 // The general E/D path: digits from std::to_chars.
 void edit_e_text(char* out, int w, int d, int k, char letter, bool neg, double a) {
     const int nsig = k > 0 ? d + 1 : d + k;
@@ -438,6 +460,7 @@ void edit_e(char* out, int w, int d, int k, char letter, double v) {
     if (!std::isfinite(v)) return edit_nonfinite(out, w, v);
     const bool neg = std::signbit(v);
     const double a = std::fabs(v);
+    if (k == 1 && d <= kMaxWordDecimals && a != 0.0 && write_one_digit_e(out, w, d, letter, neg, a)) return;
     const int nsig = k > 0 ? d + 1 : d + k;  // significant digits
     if (nsig <= 0 || k > d + 1 || nsig > 300) return stars(out, w);
     if (a == 0.0 && nsig <= kMaxDirectDecimals) return write_scientific(out, w, nsig, k, letter, neg, 0ull, 0);
