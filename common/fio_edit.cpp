@@ -32,6 +32,13 @@ constexpr std::size_t kNumBuf = 400;
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kPowTableEnd = 22;  // kPowersOfTen[k + 22] is 10^k (near enough below 1)
+constexpr double kPowersOfTen[] = {
+    1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5,
+    1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4,
+    1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
+    1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr unsigned long long kPow10u[] = {1ULL,
                                           10ULL,
                                           100ULL,
@@ -88,6 +95,11 @@ bool scientific_integer(double a, int nsig, unsigned long long& r, int& e10) {
     std::memcpy(&bits, &a, sizeof bits);
     const int e2 = std::max(static_cast<int>(bits >> 52), 1) - 1022;
     int e = ((e2 - 1) * 78913) >> 18;
+    // One too low when a reaches the next power of ten within its binade: a comparison
+    // with that power (near enough; the loop below corrects a wrong estimate) saves the
+    // second attempt.
+    const int next = e + 1;
+    if (next >= -kPowTableEnd && next <= kPowTableEnd) e += a >= kPowersOfTen[next + kPowTableEnd] ? 1 : 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int shift = nsig - 1 - e;  // scale by 10^shift
         double scaled;

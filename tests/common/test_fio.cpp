@@ -399,6 +399,12 @@ TEST(DecimalConversion, AgreesWithTheExactConversion) {
     std::vector<double> values = {0.125, 0.375, 2.5, 0.015, 0.025, 1.0e-3, 9.9995, 99.95, 0.5,
                                   1234567.5, 4503599627370495.5, 9.999999999e14};
     for (int k = 0; k < 200000; ++k) values.push_back(mant(gen) * std::pow(10.0, expo(gen)));
+    for (int k = -25; k <= 25; ++k) {  // powers of ten and their neighbours
+        const double p = std::pow(10.0, k);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0));
+        values.push_back(std::nextafter(p, 1e300));
+    }
     for (int k = 0; k < 20000; ++k) {  // exact halves and their neighbours
         const double h = (static_cast<double>(gen() % 2000000) + 0.5) / std::pow(10.0, static_cast<int>(gen() % 6));
         values.push_back(h);
