@@ -9,6 +9,7 @@
 //      one to four lines by its pair count, page breaks.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -125,12 +126,20 @@ constexpr std::size_t kMarkWidth = 2;
 constexpr std::size_t kSiColumn = 24;   // F8.3 after A2, I7, 1X, A12, 1X
 constexpr std::size_t kSiWidth = 8;
 
+// True when two numbers are the same to the bit.
+bool same_bits(double a, double b) {
+    std::uint64_t ua = 0, ub = 0;
+    std::memcpy(&ua, &a, sizeof a);
+    std::memcpy(&ub, &b, sizeof b);
+    return ua == ub;
+}
+
 // True when two records give the same listing lines but for the saturation index.
 bool same_lines(const common::ThermoRecord& a, const common::ThermoRecord& b) {
     if (a.id != b.id || !(a.name == b.name) || pairs_of(a) != pairs_of(b)) return false;
     for (int p = 0; p < pairs_of(a); ++p) {
         const auto k = static_cast<std::size_t>(p);
-        if (a.comp[k] != b.comp[k] || std::memcmp(&a.coef[k], &b.coef[k], sizeof(double)) != 0) return false;
+        if (a.comp[k] != b.comp[k] || !same_bits(a.coef[k], b.coef[k])) return false;
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -67,7 +68,12 @@ void mass_action(Model& m) {
 }
 
 // True when two numbers are the same to the bit.
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same_bits(double a, double b) {
+    std::uint64_t ua = 0, ub = 0;
+    std::memcpy(&ua, &a, sizeof a);
+    std::memcpy(&ub, &b, sizeof b);
+    return ua == ub;
+}
 
 // Y(j) = sum a(i,j) c(i) - T(j) and Z(j,k) = sum a(i,j) a_r4(i,k) c(i) / X(k). The species
 // are taken in turn, each adding its terms to the sums it takes part in: every sum still
