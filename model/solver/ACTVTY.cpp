@@ -114,27 +114,24 @@ void ACTVTY(Model& m) {
     const double A = m.dh_a;
     const double B = m.dh_b;
 
-    // Davies equation for every species; uncharged ones get 0 here.
+    // Each species gets the coefficient of the last of the three rules that applies to it:
+    // Davies (uncharged species 0), 0.1 I for a neutral dissolved species, extended
+    // Debye-Hueckel for a species with an ion size.
+    const bool debye_hueckel = m.gamma_method != 1;
     for (int i = 1; i <= n_all; ++i) {
         if (left_out(m.spec_id(i))) continue;
         const double z = m.spec_charge(i);
-        m.spec_log_gamma(i) = std::fabs(m.spec_charge(i)) < m.tiny_r4 ? 0.0 : -A * z * z * davies;
-    }
-    // Neutral dissolved species.
-    for (int i = 1; i <= n_diss; ++i) {
-        if (left_out(m.spec_id(i))) continue;
-        if (std::fabs(static_cast<double>(m.spec_charge(i))) < m.tiny) m.spec_log_gamma(i) = 0.1 * I;
-    }
-    // Extended Debye-Hueckel for species with an ion size.
-    if (m.gamma_method != 1) {
-        for (int i = 1; i <= n_all; ++i) {
-            if (left_out(m.spec_id(i))) continue;
-            if (std::fabs(m.spec_dha(i)) < m.tiny_r4) continue;
-            const double z = m.spec_charge(i);
+        double log_gamma = 0.0;
+        if (debye_hueckel && !(std::fabs(m.spec_dha(i)) < m.tiny_r4)) {
             const double a = m.spec_dha(i);
             const double b = m.spec_dhb(i);
-            m.spec_log_gamma(i) = b * I - A * z * z * s / (1.0 + B * a * s);
+            log_gamma = b * I - A * z * z * s / (1.0 + B * a * s);
+        } else if (i <= n_diss && std::fabs(static_cast<double>(m.spec_charge(i))) < m.tiny) {
+            log_gamma = 0.1 * I;
+        } else {
+            log_gamma = std::fabs(m.spec_charge(i)) < m.tiny_r4 ? 0.0 : -A * z * z * davies;
         }
+        m.spec_log_gamma(i) = log_gamma;
     }
 
     KCORR(m);
