@@ -158,7 +158,15 @@ const MineralLines& lines_of(Model& m, std::size_t pos, const common::ThermoReco
     return ml;
 }
 
-// The mineral's lines with its mark and saturation index, as write_mineral gives them.
+// The first line of a mineral with its mark and index put in, into `to` (the line's size).
+void fill_first_line(const std::string& made, std::string_view mark, std::string_view si, char* to) {
+    std::copy(made.begin(), made.end(), to);
+    std::copy(mark.begin(), mark.end(), to + kMarkColumn);
+    std::copy(si.begin(), si.end(), to + kSiColumn);
+}
+
+// The mineral's lines with its mark and saturation index, as write_mineral gives them:
+// the first line built in place where the sink allows it.
 void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::ThermoRecord& r,
                  std::string_view mark, double si) {
     static const fio::Format& si_field = fio::layout("(F8.3)");
@@ -166,10 +174,16 @@ void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::
     static thread_local std::string first;
     const MineralLines& ml = lines_of(m, pos, r);
     fio::Writer(field, si_field) << si;
-    first = ml.lines.front();
-    first.replace(kMarkColumn, kMarkWidth, mark);
-    first.replace(kSiColumn, kSiWidth, field.text);
-    out.put_record(first);
+    const std::string& made = ml.lines.front();
+    const std::string_view si_text = std::string_view(field.text).substr(0, kSiWidth);
+    if (char* to = out.begin_record(made.size())) {
+        fill_first_line(made, mark.substr(0, kMarkWidth), si_text, to);
+        out.end_record(made.size());
+    } else {
+        first.resize(made.size());
+        fill_first_line(made, mark.substr(0, kMarkWidth), si_text, first.data());
+        out.put_record(first);
+    }
     for (std::size_t k = 1; k < ml.lines.size(); ++k) out.put_record(ml.lines[k]);
 }
 
