@@ -269,6 +269,22 @@ struct Model : RunControl,
 void INIT(Model& m);
 // Component index of a component ID (first match), 0 when absent.
 inline int IADX(const Model& m, int id) { return m.comp_id.first(id, m.n_comp); }
+// IADX for a scan over many records: the component index of every component ID of three
+// digits looked up once (any other ID through IADX). Valid while the component table
+// stays as it is.
+class ComponentSlots {
+public:
+    explicit ComponentSlots(const Model& m) : m_(m) {
+        for (int j = std::min(m.n_comp, MAXCOMP); j >= 1; --j)  // the lowest slot of an ID is kept
+            if (m.comp_id(j) >= 1 && m.comp_id(j) < kIds) slot_[static_cast<std::size_t>(m.comp_id(j))] = j;
+    }
+    int operator()(int id) const { return id >= 1 && id < kIds ? slot_[static_cast<std::size_t>(id)] : IADX(m_, id); }
+
+private:
+    static constexpr int kIds = 1000;
+    const Model& m_;
+    std::array<int, kIds> slot_{};
+};
 // Species index of a species ID over all types (first match), 0 when absent.
 inline int IADY(const Model& m, int id) { return m.spec_id.first(id, m.n_spec()); }
 // Species slots that may hold data: those up to the species count or ever given an ID

@@ -9,7 +9,6 @@
 //      every solid may precipitate;
 //   7. every record stored by APPENDSP (error 2 when the species table is full).
 #include <algorithm>
-#include <array>
 
 #include "model/input/assembly.h"
 #include "model/ops.h"
@@ -158,17 +157,43 @@ bool ligand_file(Model& m) {
     return list_ligand_coefficients(m);
 }
 
+// APPENDSP with the component index of an ID given by `slot` (as IADX gives it).
+template <class Slot>
+bool append_species(Model& m, const common::ThermoRecord& rec, int& i, const Slot& slot) {
+    i = m.n_spec() + 1;
+    if (i > MAXSPEC) {
+        raise_error(m, 2);
+        return false;
+    }
+    m.spec_id.set(i, rec.id);
+    m.spec_name(i) = rec.name;
+    m.spec_logk(i) = rec.logk;
+    m.spec_dh(i) = rec.dh;
+    m.spec_min_logk(i) = static_cast<float>(rec.min_logk);
+    m.spec_max_logk(i) = static_cast<float>(rec.max_logk);
+    m.spec_charge(i) = static_cast<float>(rec.z);
+    m.spec_dha(i) = static_cast<float>(rec.dha);
+    m.spec_dhb(i) = static_cast<float>(rec.dhb);
+    m.spec_gfw(i) = static_cast<float>(rec.gfw);
+    m.spec_alk(i) = static_cast<float>(rec.alk);
+    for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
+        const int j = slot(rec.comp[k]);
+        if (j > 0) m.stoich_r4(i, j) = static_cast<float>(rec.coef[k]);
+    }
+    // The new species counts as type 6 until its block size is raised.
+    ++m.n_type(6);
+    return true;
+}
+
 // Step 6.
 bool thermo_sections(Model& m) {
     constexpr int kPossibleSolids = 4;
-    // Which component IDs the problem has, looked up once for the whole scan.
-    std::array<bool, 1000> present{};
-    for (int j = 1; j <= m.n_comp; ++j)
-        if (m.comp_id(j) >= 0 && m.comp_id(j) < 1000) present[static_cast<std::size_t>(m.comp_id(j))] = true;
+    // Where the problem has each component ID, looked up once for the whole scan.
+    const ComponentSlots slot(m);
     const auto formable = [&](const common::ThermoRecord& rec) {
         for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
             const int c = rec.comp[k];
-            if (c < 0 || c >= 1000 || !present[static_cast<std::size_t>(c)]) return false;
+            if (c < 0 || c >= 1000 || slot(c) == 0) return false;
         }
         return true;
     };
@@ -180,7 +205,7 @@ bool thermo_sections(Model& m) {
             if (s == kPossibleSolids && m.solids_flag == 0) continue;
             if (!formable(*rec)) continue;
             int i = 0;
-            if (!APPENDSP(m, *rec, i)) return false;
+            if (!append_species(m, *rec, i, slot)) return false;
             ++appended;
         }
         const bool more = rec != nullptr;
@@ -204,29 +229,7 @@ bool has_components(const Model& m, const common::ThermoRecord& rec, int* missin
 }
 
 bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i) {
-    i = m.n_spec() + 1;
-    if (i > MAXSPEC) {
-        raise_error(m, 2);
-        return false;
-    }
-    m.spec_id.set(i, rec.id);
-    m.spec_name(i) = rec.name;
-    m.spec_logk(i) = rec.logk;
-    m.spec_dh(i) = rec.dh;
-    m.spec_min_logk(i) = static_cast<float>(rec.min_logk);
-    m.spec_max_logk(i) = static_cast<float>(rec.max_logk);
-    m.spec_charge(i) = static_cast<float>(rec.z);
-    m.spec_dha(i) = static_cast<float>(rec.dha);
-    m.spec_dhb(i) = static_cast<float>(rec.dhb);
-    m.spec_gfw(i) = static_cast<float>(rec.gfw);
-    m.spec_alk(i) = static_cast<float>(rec.alk);
-    for (int k = 0; k < rec.n && k < common::kMaxPairs; ++k) {
-        const int j = IADX(m, rec.comp[k]);
-        if (j > 0) m.stoich_r4(i, j) = static_cast<float>(rec.coef[k]);
-    }
-    // The new species counts as type 6 until its block size is raised.
-    ++m.n_type(6);
-    return true;
+    return append_species(m, rec, i, [&m](int id) { return IADX(m, id); });
 }
 
 bool ASSEMBLE(Model& m) {

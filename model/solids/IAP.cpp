@@ -45,24 +45,6 @@ bool is_pending(const Model& m, int id) {
 // Pairs of a record that memory holds.
 int pairs_of(const common::ThermoRecord& r) { return r.n < common::kMaxPairs ? r.n : common::kMaxPairs; }
 
-// The component index of each component ID of three digits, as IADX gives it, looked up
-// once for the whole scan of TYPE6.UNF.
-class ComponentSlots {
-public:
-    explicit ComponentSlots(const Model& m) : m_(m) {
-        for (int j = std::min(m.n_comp, MAXCOMP); j >= 1; --j)  // the lowest slot of an ID is kept
-            if (m.comp_id(j) >= 1 && m.comp_id(j) < kIds) slot_[static_cast<std::size_t>(m.comp_id(j))] = j;
-    }
-    int operator()(int id) const {
-        return id >= 1 && id < kIds ? slot_[static_cast<std::size_t>(id)] : IADX(m_, id);
-    }
-
-private:
-    static constexpr int kIds = 1000;
-    const Model& m_;
-    std::array<int, kIds> slot_{};
-};
-
 bool all_components_present(const ComponentSlots& slot, const common::ThermoRecord& r) {
     for (int p = 0; p < pairs_of(r); ++p)
         if (slot(r.comp[static_cast<std::size_t>(p)]) == 0) return false;
