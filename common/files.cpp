@@ -143,18 +143,35 @@ char* RecordBuffer::extend_record(std::size_t room) { return building_ ? room_at
 void RecordBuffer::end_record(std::size_t length) {
     if (!building_) return;
     building_ = false;
-    char* p = &buf_[used_];
-    if (!held_.empty()) {  // records delivered meanwhile come before this one
-        room_at_end(held_.size() + length + eol_.size());
-        p = &buf_[used_];
-        std::memmove(p + held_.size(), p, length);
-        std::memcpy(p, held_.data(), held_.size());
-        used_ += held_.size();
-        p += held_.size();
-        held_.clear();
-    }
-    for (std::size_t k = 0; k < eol_.size(); ++k) p[length + k] = eol_[k];  // a character or two
+    if (!held_.empty()) return end_record_after_held(length);
+    put_eol(&buf_[used_] + length);
     used_ += length + eol_.size();
+}
+
+// Records delivered while this one was built come before it.
+void RecordBuffer::end_record_after_held(std::size_t length) {
+    room_at_end(held_.size() + length + eol_.size());
+    char* p = &buf_[used_];
+    std::memmove(p + held_.size(), p, length);
+    std::memcpy(p, held_.data(), held_.size());
+    used_ += held_.size();
+    p += held_.size();
+    held_.clear();
+    put_eol(p + length);
+    used_ += length + eol_.size();
+}
+
+// The terminator at p: one or two characters, copied without a library call.
+void RecordBuffer::put_eol(char* p) const {
+    const char* const e = eol_.data();
+    const std::size_t n = eol_.size();
+    if (n == 2) {
+        const char first = e[0], second = e[1];
+        p[0] = first;
+        p[1] = second;
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) p[k] = e[k];
 }
 
 void RecordBuffer::put_block(std::string_view bytes) {

@@ -74,6 +74,8 @@ public:
 private:
     // Room for n more characters after what the buffer holds (and the record begun).
     char* room_at_end(std::size_t n);
+    void end_record_after_held(std::size_t length);
+    void put_eol(char* p) const;
 
     std::string buf_;        // kept at its size; used_ characters hold records
     std::size_t used_ = 0;
