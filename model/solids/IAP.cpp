@@ -6,9 +6,9 @@
 //   4. PART header, time stamp, the heading of the mode, the column header.
 //   5. Every TYPE6 mineral whose components are all present: mark of an added species,
 //      log IAP, log K (analytic or van 't Hoff), SI = log IAP + log K, the mode filter,
-//      one to four lines by its pair count, page breaks.
+//      one to four lines by its pair count, page breaks. The lines of a mineral are made
+//      once for the run from its record; each listing puts in its mark and its SI.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
