@@ -76,6 +76,8 @@ public:
     const char* plan_text(const PlanEntry& e) const { return plan_text_.data() + e.text; }
     // No record of this layout is longer than this (A fields without width aside).
     std::size_t record_room() const { return record_room_; }
+    // The records of a layout without data fields, which are the same at every write.
+    const std::vector<std::string>& fixed_records() const { return fixed_records_; }
     // A writer copies fixed text in pieces of this many characters: the last piece may
     // read past the text (the plan's text is padded for it) and write past it into the
     // record's spare room, which record buffers therefore add.
@@ -92,6 +94,7 @@ private:
     std::vector<PlanEntry> plan_;
     std::string plan_text_;
     std::size_t record_room_ = 0;
+    std::vector<std::string> fixed_records_;
 };
 
 // The parsed form of a layout text, parsed on first use and kept for the whole run. Safe
@@ -209,6 +212,9 @@ void write(RecordSink& sink, const Format& f, const Args&... args) {
     if constexpr (sizeof...(args) > 0) (w << ... << args);
     w.end();
 }
+
+// Writes a layout that takes no items: its records, made when it was parsed.
+void write_fixed(RecordSink& sink, const Format& f);
 
 // Formats one statement into a single string, records joined with '\n' (tests, screen).
 template <class... Args>

@@ -7,7 +7,9 @@
 //     top-level group is remembered as the reversion point.
 //  2. Compiling cuts the steps at the data fields: the controls before each field become
 //     one plan entry, with plain controls (literals, X, P) joined into one fixed text.
-//  3. The cache keeps every parsed layout; a layout text is parsed once.
+//  3. A layout without data fields writes the same records every time: they are made
+//     once, here.
+//  4. The cache keeps every parsed layout; a layout text is parsed once.
 #include "common/fio.h"
 
 #include <algorithm>
@@ -267,6 +269,11 @@ Format::Format(std::string_view text) : text_(text) {
     for (const Step& s : steps_)
         if (s.is_data()) has_data_ = true;
     compile();
+    if (!has_data_) {  // the same records at every write: made once
+        StringSink made;
+        Writer(made, *this).end();
+        fixed_records_ = std::move(made.records);
+    }
 }
 
 // The plan entry of the controls steps_[first, last) followed by the field `field` (none:

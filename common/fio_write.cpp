@@ -291,6 +291,11 @@ void Writer::put_text(std::string_view t) {
     }
 }
 
+void write_fixed(RecordSink& sink, const Format& f) {
+    if (f.has_data()) layout_fault(f.text(), "fixed records of a layout with data fields");
+    for (const std::string& r : f.fixed_records()) sink.put_record(r);
+}
+
 void Writer::end() {
     if (ended_) return;
     run_controls(*next_, false);

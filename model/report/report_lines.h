@@ -6,7 +6,7 @@
 namespace model {
 
 // Writes a layout that takes no items (titles, headers, blank records).
-inline void put_line(fio::RecordSink& out, const fio::Format& f) { fio::Writer(out, f).end(); }
+inline void put_line(fio::RecordSink& out, const fio::Format& f) { fio::write_fixed(out, f); }
 
 // New-page banner "PART n of OUTPUT FILE" of the report writer, then the time stamp.
 void part_banner(Model& m, int part);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <vector>
 #include <string>
 
@@ -130,6 +131,26 @@ TEST(FormattedWrite, RecordsSlashesAndReversion) {
     fio::write(v, layout("(I2,I2)"), 1, 2, 3);
     ASSERT_EQ(v.records.size(), 2u);
     EXPECT_EQ(v.records[1], " 3");
+}
+
+// A layout without data fields gives its records once made: the same as a write.
+TEST(FormattedWrite, FixedRecordsOfLayoutsWithoutFields) {
+    const struct {
+        const char* fmt;
+        std::vector<std::string> records;
+    } cases[] = {{"(' '//,'  TITLE',' X',/)", {" ", "", "  TITLE X", ""}},
+                 {"('AB',3X)", {"AB"}},
+                 {"('ABCDEF',T3,'x',TR1,'y')", {"ABxDyF"}},
+                 {"('It''s',1X,'')", {"It's"}}};
+    for (const auto& c : cases) {
+        fio::StringSink fixed, written;
+        fio::write_fixed(fixed, layout(c.fmt));
+        fio::Writer(written, layout(c.fmt)).end();
+        EXPECT_EQ(fixed.records, c.records) << c.fmt;
+        EXPECT_EQ(written.records, c.records) << c.fmt;
+    }
+    fio::StringSink s;
+    EXPECT_THROW(fio::write_fixed(s, layout("(' ',I3)")), std::logic_error);
 }
 
 TEST(FormattedWrite, TextFields) {
