@@ -453,8 +453,9 @@ std::size_t scientific_digits(char* out, std::size_t cap, double a, int nsig, in
 void edit_i(char* out, int w, long long v) {
     const bool neg = v < 0;
     const unsigned long long u = neg ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    if (digit_count(u) + (neg ? 1 : 0) > w) return stars(out, w);
-    char* p = digits_before(out + w, u);
+    const int room = w - (neg ? 1 : 0);  // columns for the digits
+    if (room < 1 || (room < 20 && u >= kPow10u[room])) return stars(out, w);
+    char* p = u <= kMax32 ? digits_before(out + w, static_cast<std::uint32_t>(u)) : digits_before(out + w, u);
     if (neg) *--p = '-';
     blank_before(out, p);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -81,6 +82,20 @@ TEST(FormattedWrite, IntegerFields) {
     EXPECT_EQ(fio::format(layout("(I6)"), 1261222), "******");
     EXPECT_EQ(fio::format(layout("(I1)"), 0), "0");
     EXPECT_EQ(fio::format(layout("(I5)"), -42), "  -42");
+    // Every width against values about each power of ten, both signs: the C library's
+    // digits right-justified, or asterisks when they do not fit.
+    std::vector<long long> values = {0, std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+    for (long long p = 1; p <= 1000000000000000000LL; p *= 10)
+        for (long long v : {p - 1, p, p + 1, -(p - 1), -p, -(p + 1)}) values.push_back(v);
+    for (int w = 1; w <= 22; ++w)
+        for (long long v : values) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%lld", v);
+            const std::string d(digits);
+            const std::size_t width = static_cast<std::size_t>(w);
+            const std::string expected = d.size() > width ? std::string(width, '*') : std::string(width - d.size(), ' ') + d;
+            ASSERT_EQ(fio::format(layout("(I" + std::to_string(w) + ")"), v), expected) << w << " " << v;
+        }
 }
 
 TEST(FormattedWrite, ScaleFactorCarriesToLaterFieldsUntilReset) {
