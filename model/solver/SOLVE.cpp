@@ -79,9 +79,11 @@ bool same_bits(double a, double b) {
 // are taken in turn, each adding its terms to the sums it takes part in: every sum still
 // gets its terms in the order of the species. The terms a(i,j) c(i) a_r4(i,k) / X(k) of
 // the components j of one species with the same a(i,j) c(i) (most often all of them, with
-// a coefficient of 1) are the same numbers, and are computed once.
+// a coefficient of 1) are the same numbers, and are computed once. The largest term of
+// each mass balance is kept for the convergence test.
 void residuals_and_jacobian(Model& m, int n) {
     std::array<double, MAXCOMP> sum{};  // sum of a(i,j) c(i) so far, component j at [j-1]
+    std::array<double, MAXCOMP> largest{};  // largest |a(i,j) c(i)| so far, for the convergence test
     std::array<double, COMP_LIST_CAP> term{};  // the terms of the last a(i,j) c(i), by list place
     const int n_diss = m.n_diss();
     for (int i = 1; i <= n_diss; ++i) {
@@ -99,9 +101,14 @@ void residuals_and_jacobian(Model& m, int n) {
             }
             for (int q = 1; q <= nc; ++q) m.jacobian(j, m.spec_comp_list(i, q)) += term[static_cast<std::size_t>(q - 1)];
             sum[static_cast<std::size_t>(j - 1)] += t;
+            const double v = std::fabs(t);
+            if (v >= largest[static_cast<std::size_t>(j - 1)]) largest[static_cast<std::size_t>(j - 1)] = v;
         }
     }
-    for (int j = 1; j <= n; ++j) m.comp_resid(j) = -(m.comp_total(j) - sum[static_cast<std::size_t>(j - 1)]);
+    for (int j = 1; j <= n; ++j) {
+        m.comp_resid(j) = -(m.comp_total(j) - sum[static_cast<std::size_t>(j - 1)]);
+        m.term_max(j) = largest[static_cast<std::size_t>(j - 1)];
+    }
 }
 
 // The unknown whose row is the charge balance: H+ when the pH comes from it, else 0.
@@ -155,14 +162,10 @@ double charge_scale(const Model& m) {
 double balance_scale(const Model& m, int j, int q) {
     static constexpr double DPLANE_FLOOR = 1.0e-10;
     if (j == q) return charge_scale(m);
-    double scale = std::fabs(m.comp_total(j));
+    const double scale = std::fabs(m.comp_total(j));
     if (is_dplane_component(m, j)) return scale <= DPLANE_FLOOR ? DPLANE_FLOOR : scale;
-    for (int q = 1; q <= m.comp_nspec(j); ++q) {
-        const int i = m.comp_spec_list(j, q);
-        const double v = std::fabs(m.spec_conc(i) * m.stoich(i, j));
-        if (v >= scale) scale = v;
-    }
-    return scale;
+    // The largest term, as the mass balance found it.
+    return m.term_max(j) >= scale ? m.term_max(j) : scale;
 }
 
 // q: the charge-balance row, 0 when there is none.

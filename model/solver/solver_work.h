@@ -13,6 +13,7 @@ struct SolverWork {
     char is_frozen = 'n';                // 'y' while SOLVE itself holds the ionic strength fixed
     char converged = 'n';                // result of the convergence test of the current iteration
     Array1<double, MAXCOMP> resid_tol{}; // per-component tolerance of the last test, mol/kg (1e-4 x scale)
+    Array1<double, MAXCOMP> term_max{};  // largest |a(i,j) c(i)| in the last mass balance of component j, mol/kg
     Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
     char is_from_totals = 'n';           // 'y' once the computed ionic strength exceeded 4 molal in the
                                          // problem: the estimate from the totals is used from then on
