@@ -9,6 +9,7 @@
 //      every solid may precipitate;
 //   7. every record stored by APPENDSP (error 2 when the species table is full).
 #include <algorithm>
+#include <vector>
 
 #include "model/input/assembly.h"
 #include "model/ops.h"
@@ -197,11 +198,13 @@ bool thermo_sections(Model& m) {
         }
         return true;
     };
-    m.io.thermo.rewind();
+    // The records in memory, read from the start of the file.
+    const std::vector<common::ThermoRecord>& recs = m.io.thermo.records();
+    std::size_t next = 0;
     for (int s = 1; s <= 5; ++s) {
         int appended = 0;
         const common::ThermoRecord* rec = nullptr;
-        while ((rec = m.io.thermo.next()) != nullptr && rec->id != 0) {
+        while ((rec = next < recs.size() ? &recs[next++] : nullptr) != nullptr && rec->id != 0) {
             if (s == kPossibleSolids && m.solids_flag == 0) continue;
             if (!formable(*rec)) continue;
             int i = 0;

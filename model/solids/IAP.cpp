@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/records.h"
@@ -188,12 +189,10 @@ void IAP(Model& m, std::string_view mode) {
     const double t = m.temp_k;
     int count = 0;          // lines printed on this page
     int page_limit = 42;    // lines allowed on the first page, 50 on later ones
-    common::UnformattedFile& type6 = m.io.type6;
-    type6.rewind();
+    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();  // from the start of the file
     const ComponentSlots slot(m);
-    const common::ThermoRecord* rp = nullptr;
-    for (std::size_t pos = 0; (rp = type6.next()) != nullptr && rp->id != 0; ++pos) {
-        const common::ThermoRecord& r = *rp;
+    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos) {
+        const common::ThermoRecord& r = type6[pos];
         if (!all_components_present(slot, r)) continue;
         const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
 
@@ -221,7 +220,7 @@ void IAP(Model& m, std::string_view mode) {
             page_limit = 50;
         }
     }
-    type6.rewind();
+    m.io.type6.rewind();
 }
 
 }  // namespace model
