@@ -9,6 +9,7 @@
 //      every solid may precipitate;
 //   7. every record stored by APPENDSP (error 2 when the species table is full).
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/input/assembly.h"
@@ -48,28 +49,47 @@ bool insert_water(Model& m) {
     return true;
 }
 
-// Step 4: the component's line of COMP.DBS, looked for among its first 200 lines.
-bool find_component(Model& m, int id, common::ComponentRecord& rec) {
+// Step 4: each component's line of COMP.DBS, the first with its ID among the file's first
+// 200 lines, found for all components in one pass; found(j) false when there is none.
+struct ComponentLines {
+    std::array<common::ComponentRecord, MAXCOMP> rec;  // line of component j at [j-1]
+    std::array<bool, MAXCOMP> found_at{};              // whether there is one
+    bool found(int j) const { return found_at[static_cast<std::size_t>(j - 1)]; }
+    const common::ComponentRecord& of(int j) const { return rec[static_cast<std::size_t>(j - 1)]; }
+};
+
+void find_components(Model& m, ComponentLines& lines) {
+    const int n = std::min(m.n_comp, MAXCOMP);
+    int missing = n;
     m.io.comp.rewind();
-    for (int n = 0; n < kCompSearchLines; ++n) {
+    common::ComponentRecord rec;
+    for (int line = 0; line < kCompSearchLines && missing > 0; ++line) {
         const common::RecordStatus st = m.io.comp.next(rec);
-        if (st == common::RecordStatus::end_of_file) return false;
-        if (st == common::RecordStatus::ok && rec.id == id) return true;
+        if (st == common::RecordStatus::end_of_file) break;
+        if (st != common::RecordStatus::ok) continue;
+        for (int j = 1; j <= n; ++j) {
+            const auto k = static_cast<std::size_t>(j - 1);
+            if (lines.found_at[k] || m.comp_id(j) != rec.id) continue;
+            lines.rec[k] = rec;
+            lines.found_at[k] = true;
+            --missing;
+        }
     }
-    return false;
 }
 
 bool components_as_species(Model& m) {
     static const fio::Format& invalid = fio::layout(
         "(/,' The component id ',I3,' listed on line ',I3,' of',' the input file',/,"
         "' is not a valid CORVANE component.')");
+    ComponentLines lines;
+    find_components(m, lines);
     for (int j = 1; j <= m.n_comp; ++j) {
-        common::ComponentRecord rec;
-        if (!find_component(m, m.comp_id(j), rec)) {
+        if (!lines.found(j)) {
             fio::write(m.unit(m.unit_output), invalid, m.comp_id(j), m.comp_line(j));
             raise_error(m, 6);
             return false;
         }
+        const common::ComponentRecord& rec = lines.of(j);
         m.spec_id.set(j, m.comp_id(j));
         m.spec_name(j) = rec.name;
         m.spec_charge(j) = static_cast<float>(rec.charge);
