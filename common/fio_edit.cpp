@@ -6,9 +6,9 @@
 //     and rounded to an integer, which is the correctly rounded result unless the scaled
 //     value lies within its own rounding error of a half; those few values, and all that
 //     are too large or too small for it, go to std::to_chars.
-//  2. The direct path of each editor writes the digits of that integer from the right
-//     end of the field leftwards, then the point, the sign and the blanks, straight into
-//     the record.
+//  2. The direct path of each editor tests the fit against a power of ten and writes the
+//     digits of that integer (divided in 32 bits where it fits) from the right end of the
+//     field leftwards, then the point, the sign and the blanks, straight into the record.
 //  3. The rare cases (a nonzero scale factor on F, more digits than the fast rounding
 //     carries, values that are not finite) take the general path over decimal text.
 #include <algorithm>

@@ -10,6 +10,7 @@
 //  3. At the end of the list with items remaining the record is delivered and the plan
 //     restarts at its reversion entry; end() runs the controls up to the next field or
 //     the end of the list and delivers the last record.
+//  4. A layout without data fields is written from the records made when it was parsed.
 #include <algorithm>
 #include <cstring>
 #include <memory>
