@@ -59,7 +59,11 @@ struct ComponentLines {
 };
 
 void find_components(Model& m, ComponentLines& lines) {
+    constexpr int kIds = 1000;   // component IDs have three digits
     const int n = std::min(m.n_comp, MAXCOMP);
+    std::array<bool, kIds> wanted{};  // IDs of three digits that the problem lists
+    for (int j = 1; j <= n; ++j)
+        if (m.comp_id(j) >= 0 && m.comp_id(j) < kIds) wanted[static_cast<std::size_t>(m.comp_id(j))] = true;
     int missing = n;
     m.io.comp.rewind();
     common::ComponentRecord rec;
@@ -67,6 +71,7 @@ void find_components(Model& m, ComponentLines& lines) {
         const common::RecordStatus st = m.io.comp.next(rec);
         if (st == common::RecordStatus::end_of_file) break;
         if (st != common::RecordStatus::ok) continue;
+        if (rec.id >= 0 && rec.id < kIds && !wanted[static_cast<std::size_t>(rec.id)]) continue;
         for (int j = 1; j <= n; ++j) {
             const auto k = static_cast<std::size_t>(j - 1);
             if (lines.found_at[k] || m.comp_id(j) != rec.id) continue;

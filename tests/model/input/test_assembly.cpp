@@ -93,6 +93,37 @@ TEST(Assembly, DatabaseFieldsAndBothStoichiometries) {
     EXPECT_EQ(b.m.spec_charge(3), -2.0f);
 }
 
+// A component's line of COMP.DBS is the first with its ID among the file's first 200
+// lines, unreadable lines passed over; one found only later is not a valid component.
+TEST(Assembly, ComponentLinesAreTheFirstOfTheirIdInTheFirst200Lines) {
+    const std::string fixture = fixtures::read("COMP.DBS");
+    const std::string ca_again = "150 Ca+2     2.0     5.00 0.17           99.00000\n";
+    const std::string unreadable = "15x Ca+2     2.0     5.00 0.17           41.00000\n";
+    std::string filler;
+    for (int k = 0; k < 200; ++k) filler += "999 Xx       0.0     0.00 0.00            1.00000\n";
+    {
+        Bench b(kBasic);
+        b.m.io.comp.assign(unreadable + fixture + ca_again);
+        input(b);
+        ASSERT_EQ(b.m.error_no, 0) << b.report_text();
+        EXPECT_EQ(b.m.spec_gfw(1), 40.078f);  // the first readable Ca+2 line
+    }
+    {
+        // CO3-2 taken out of the first 200 lines: only its line at 201 and later is left.
+        std::string without_co3;
+        for (std::size_t at = 0, end; at < fixture.size(); at = end + 1) {
+            end = fixture.find('\n', at);
+            const std::string line = fixture.substr(at, end - at);
+            if (line.rfind("140 ", 0) != 0) without_co3 += line + "\n";
+        }
+        Bench b(kBasic);
+        b.m.io.comp.assign(without_co3 + filler + "140 CO3-2   -2.0     5.40 0.00           60.00920\n");
+        input(b);
+        EXPECT_EQ(b.m.error_no, 6);
+        EXPECT_TRUE(reported(b, " The component id 140 listed on line   7 of the input file")) << b.report_text();
+    }
+}
+
 TEST(Assembly, AddedSpeciesKeepsItsMassBalancePair) {
     Bench b(kBasic);
     input(b);
