@@ -19,6 +19,7 @@
 //      ahead of that point are dropped unwritten.
 #include "model/driver/side_by_side.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -38,7 +39,8 @@ namespace model {
 
 namespace {
 
-constexpr int kProblemsPerWorker = 4;              // problems handed out ahead, per worker
+constexpr int kProblemsPerWorker = 8;              // problems handed out ahead, per worker
+constexpr std::size_t kUnitsPerWakeUp = 8;        // problems of a batch per worker woken for it
 constexpr auto kInterruptPoll = std::chrono::milliseconds(20);  // how often a wait looks at Ctrl-C
 
 // The screen of one problem, kept until its report is written: the text, and the pauses
@@ -238,18 +240,20 @@ public:
         return *u;
     }
 
+    // Wakes only as many idle workers as the batch keeps busy: each wake-up costs the run
+    // more than a worker's taking several units in turn.
     void submit(const std::vector<Unit*>& batch) {
         if (batch.empty()) return;
-        bool someone_idle = false;
+        std::size_t wake = 0;
         {
             std::lock_guard<std::mutex> hold(lock_);
             for (Unit* u : batch) {
                 u->done = u->dropped = false;
                 queue_.push_back(u);
             }
-            someone_idle = idle_ > 0;
+            wake = std::min(static_cast<std::size_t>(idle_), (batch.size() + kUnitsPerWakeUp - 1) / kUnitsPerWakeUp);
         }
-        if (someone_idle) work_ready_.notify_all();
+        for (std::size_t k = 0; k < wake; ++k) work_ready_.notify_one();
     }
 
     // Waits until the unit is solved; false when an interrupt came first.
