@@ -345,32 +345,89 @@ void show_screen(Model& m, const ScreenLog& log) {
 }
 
 // The reports of the problems taken over, written together once they fill a block: the
-// units wait, holding their reports, until then.
+// units wait, holding their reports, until then. A thread of its own writes the blocks,
+// in the order they are handed to it, while the run goes on taking problems over; before
+// the run writes to the report itself, drain() waits until every block handed over is
+// written. Only a few blocks wait at a time.
 class ReportBlocks {
 public:
-    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool) {}
-    ~ReportBlocks() { write(); }
+    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool), thread_([this] { work(); }) {}
+    ~ReportBlocks() {
+        write();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+    ReportBlocks(const ReportBlocks&) = delete;
+    ReportBlocks& operator=(const ReportBlocks&) = delete;
+
     void add(Unit& u) {
-        units_.push_back(&u);
-        parts_.push_back(u.report.text());
+        open_.units.push_back(&u);
+        open_.parts.push_back(u.report.text());
         bytes_ += u.report.size();
         if (bytes_ >= kBlockBytes) write();
     }
+    // Hands the block gathered so far to the writing thread.
     void write() {
-        if (!parts_.empty()) m_.report_file.put_blocks(parts_);
-        for (Unit* u : units_) pool_.release(*u);
-        units_.clear();
-        parts_.clear();
+        if (open_.units.empty()) return;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            written_.wait(hold, [this] { return waiting_.size() < kBlocksWaiting; });
+            waiting_.push_back(std::move(open_));
+        }
+        ready_.notify_one();
+        open_ = Block{};
         bytes_ = 0;
+    }
+    // Every block handed over written, and the report the run's own again.
+    void drain() {
+        write();
+        std::unique_lock<std::mutex> hold(lock_);
+        written_.wait(hold, [this] { return waiting_.empty() && !busy_; });
     }
 
 private:
+    struct Block {
+        std::vector<Unit*> units;
+        std::vector<std::string_view> parts;
+    };
     static constexpr std::size_t kBlockBytes = 1 << 18;
+    static constexpr std::size_t kBlocksWaiting = 4;
+
+    void work() {
+        for (;;) {
+            Block b;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                ready_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
+                if (waiting_.empty()) return;  // stopping, with nothing left to write
+                b = std::move(waiting_.front());
+                waiting_.pop_front();
+                busy_ = true;
+            }
+            m_.report_file.put_blocks(b.parts);
+            for (Unit* u : b.units) pool_.release(*u);
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                busy_ = false;
+            }
+            written_.notify_all();
+        }
+    }
+
     Model& m_;
     Pool& pool_;
-    std::vector<Unit*> units_;
-    std::vector<std::string_view> parts_;
-    std::size_t bytes_ = 0;
+    Block open_;                 // the block being gathered (the run's own)
+    std::size_t bytes_ = 0;      // its report bytes
+    std::deque<Block> waiting_;  // handed over, not yet written
+    bool busy_ = false;          // a block is being written
+    bool stopping_ = false;
+    std::mutex lock_;
+    std::condition_variable ready_, written_;
+    std::thread thread_;         // last: it starts once the rest is set up
 };
 
 // Step 3: the unit taken over as the run's next problem (its report to `reports`); false
@@ -440,7 +497,7 @@ void run_side_by_side(Model& m) {
         }
         bool goes_on = true;
         if (flight.empty()) {  // the problem that could not be found ahead, or the end of the file
-            reports.write();
+            reports.drain();
             goes_on = run_problem(m);
             find_from_here();
         } else {
@@ -454,7 +511,7 @@ void run_side_by_side(Model& m) {
                 here.seek(u.last);
                 goes_on = u.goes_on;
             } else {
-                reports.write();
+                reports.drain();
                 here.seek(u.first - 1);
                 m.problem_no = u.problem_no - 1;
                 goes_on = run_problem(m);
@@ -472,7 +529,7 @@ void run_side_by_side(Model& m) {
             break;
         }
     }
-    reports.write();
+    reports.drain();
     pool.release(flight);
 }
 
