@@ -200,6 +200,14 @@ void RecordBuffer::drop_record_begun() {
 
 OutputFile::~OutputFile() { close(); }
 
+// A file that is empty already is not truncated: the file system would take a truncation
+// to nothing as the sign of a file being replaced and write all of it out when it is
+// closed, which costs a long report a good part of its writing time.
+bool OutputFile::is_empty(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_size == 0;
+}
+
 void OutputFile::fail(int err) {
     if (!failed_) error_ = err;
     failed_ = true;
@@ -224,7 +232,7 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     if (exclusive) {
         const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
         const int err = errno;
-        if (!locked || (mode == Mode::replace && ::ftruncate(fd_, 0) != 0)) {
+        if (!locked || (mode == Mode::replace && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0)) {
             fail(locked ? errno : (err == EWOULDBLOCK || err == EAGAIN ? EWOULDBLOCK : err));
             ::close(fd_);
             fd_ = -1;

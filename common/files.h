@@ -120,6 +120,7 @@ private:
     void fail(int err);
     bool usable() const { return fd_ >= 0 && !failed_; }
     // Writes the parts at the end of the file; a failure takes back what was written of them.
+    static bool is_empty(int fd);
     void write_out(const std::string_view* parts, std::size_t count);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write

@@ -137,6 +137,16 @@ TEST(Files, OutputFileModes) {
     EXPECT_EQ(content, " one\r\n two\r\n");
     common::OutputFile f;
     EXPECT_FALSE(f.open(p, common::OutputFile::Mode::create_new, "\n"));
+    // Replaced under the run's lock (the report's way) the file keeps nothing of before,
+    // and a new one is made.
+    for (const fs::path& q : {p, d.path / "NEW.OUT"}) {
+        common::OutputFile g;
+        ASSERT_TRUE(g.open(q, common::OutputFile::Mode::replace, "\r\n", true));
+        g.put_record(" 3");
+        ASSERT_TRUE(g.close());
+        ASSERT_TRUE(common::load_file(q, content));
+        EXPECT_EQ(content, " 3\r\n");
+    }
 }
 
 // Writers build their records straight into the file's buffer; the file must hold what
