@@ -22,9 +22,10 @@ std::optional<std::filesystem::path> import_path(const Model& m, std::string_vie
 // Where the next problem of a problem file ends, found without reading it: its lines are
 // passed over as INPUT takes them when it reads the problem without an error. `unsure`
 // when a field that decides which lines follow cannot be read or the file ends inside
-// the problem (INPUT then stops with an error).
+// the problem (INPUT then stops with an error). With `import_name` it also gives the name
+// of the import file the problem names (blanks when it names none).
 enum class Extent { problem, end_of_file, unsure };
-Extent problem_extent(fio::LineSource& src);
+Extent problem_extent(fio::LineSource& src, common::Text<12>* import_name = nullptr);
 void EXROW(Model& m, int a, int b);       // exchanges everything about species a and b
 void EXCOL(Model& m, int j1, int j2);     // exchanges components j1 and j2
 void PREP(Model& m);                      // temperature, units, water, charge balance

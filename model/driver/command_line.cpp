@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/line_stream.h"
 #include "model/driver/driver.h"
+#include "model/ops.h"
 
 namespace model {
 
@@ -119,6 +121,27 @@ bool folder_exists(const fs::path& p) {
     return folder.empty() || fs::is_directory(folder, ec);
 }
 
+// The number of the first problem of the file whose import file is `output`, when that
+// file holds something already (0 when none is): opening the output would empty the rows
+// gathered there, and the problem would then be refused. The import file of a problem
+// named on the command line is looked for beside the report.
+int problem_importing_into(const RunFiles& run, const fs::path& output) {
+    std::error_code ec;
+    if (output.empty() || fs::file_size(output, ec) == 0 || ec) return 0;
+    common::LineStream file;
+    if (!file.open(run.problem)) return 0;  // the run itself says why
+    common::StreamCursor at(file);
+    const fs::path folder = run.report.parent_path().empty() ? fs::path(".") : run.report.parent_path();
+    common::Text<12> name;
+    for (int n = 1; problem_extent(at, &name) == Extent::problem; ++n) {
+        file.release_before(at.position() + 1);
+        if (name.is_blank()) continue;
+        const auto path = common::find_file(folder, name.trimmed());
+        if (path && same_file(*path, output)) return n;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& installed_db,
@@ -203,6 +226,10 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
     }
     if (!run.table.empty() && same_file(run.table, run.report))
         return usage_error(console, "the table and the report are the same file " + run.table.string());
+    for (const Output& out : {Output{run.report, "report"}, Output{run.table, "table"}})
+        if (const int n = problem_importing_into(run, out.path))
+            return usage_error(console, std::string("the ") + out.what + " would empty the import file of problem " +
+                                            std::to_string(n) + ": " + out.path.string());
     return CORVANE(run, console, clock);
 }
 

@@ -57,6 +57,11 @@ const fio::Format& sweep_header_in() {
     return f;
 }
 
+const fio::Format& selection_in() {
+    static const fio::Format& f = fio::layout("(A12,6(1X,I7))");
+    return f;
+}
+
 const fio::Format& adsorption_in() {
     static const fio::Format& f = fio::layout("(I1,3X,I1,3X,I1)");
     return f;
@@ -267,9 +272,8 @@ bool is_a_named_file(const Model& m, const std::filesystem::path& path) {
 
 // Step 4, spreadsheet selection: the file name and the IDs; the file opened for appending.
 bool read_selection(Model& m) {
-    static const fio::Format& selection = fio::layout("(A12,6(1X,I7))");
     if (m.select_count == 0) return true;
-    fio::Reader r(*m.io.problem, selection);
+    fio::Reader r(*m.io.problem, selection_in());
     r >> m.import_file;
     for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
     if (!read_done(m, r)) return false;
@@ -578,8 +582,9 @@ bool skip_blocks(fio::LineSource& src, int lines_per_entry) {
 
 }  // namespace
 
-Extent problem_extent(fio::LineSource& src) {
+Extent problem_extent(fio::LineSource& src, common::Text<12>* import_name) {
     std::string_view line;
+    if (import_name) import_name->assign("");
     if (!src.next_line(line)) return Extent::end_of_file;
     if (!skip_lines(src, 2)) return Extent::unsure;  // second title, conditions
     int digit[13] = {};
@@ -596,7 +601,13 @@ Extent problem_extent(fio::LineSource& src) {
         const int values = sweep_kind == 1 ? 1 : count >= 2 ? (count - 1 + kValuesPerLine - 1) / kValuesPerLine : 0;
         if (!skip_lines(src, values)) return Extent::unsure;
     }
-    if (select_count > 0 && !skip_lines(src, 1)) return Extent::unsure;
+    if (select_count > 0 && import_name) {
+        fio::Reader r(src, selection_in());
+        r >> *import_name;  // the IDs after it decide nothing
+        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
+    } else if (select_count > 0 && !skip_lines(src, 1)) {
+        return Extent::unsure;
+    }
     int ads_class = 0, n_surf = 0, name_index = 0;
     if (fio::read(src, adsorption_in(), ads_class, n_surf, name_index) != fio::ReadStatus::ok) return Extent::unsure;
     if (ads_class > 0 && (n_surf < 0 || n_surf > MAXSURF || !skip_lines(src, n_surf))) return Extent::unsure;

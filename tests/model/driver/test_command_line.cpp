@@ -90,6 +90,37 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
     }
 }
 
+// A report or table named as the import file of a problem of the run would empty the
+// rows gathered there before the problem is refused for it: the run does not start.
+TEST(CommandLine, AnOutputThatIsAProblemsImportFileIsRefused) {
+    const std::string importing =
+        fixtures::with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 0 1 0\nSHEET.PRN        150");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"../data/two.dat", "SHEET.PRN"}, "the report would empty the import file of problem 2: "},
+        {{"../data/two.dat", "out.txt", "--table", "SHEET.PRN"}, "the table would empty the import file of problem 2: "},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        fixtures::write_database(t.work);
+        t.put(t.data / "two.dat", kBasic + importing);
+        t.put(t.work / "SHEET.PRN", "rows of earlier runs\r\n");
+        const auto before = t.files();
+        EXPECT_EQ(t.run(c.args), 2) << c.message;
+        EXPECT_NE(t.console.errors.find(std::string("corvane: ") + c.message), std::string::npos) << t.console.errors;
+        EXPECT_EQ(t.files(), before) << c.message;
+    }
+    // An import file that is still empty loses nothing: the run goes on (and the problem
+    // is refused for it, as every problem whose import file is one of the run's files).
+    Tree t;
+    fixtures::write_database(t.work);
+    t.put(t.data / "two.dat", kBasic + importing);
+    EXPECT_EQ(t.run({"../data/two.dat", "out.txt", "--table", "SHEET.PRN"}), 1) << t.console.errors;
+}
+
 TEST(CommandLine, HelpAndVersionWriteNoFile) {
     for (const char* option : {"--help", "-h", "--version"}) {
         Tree t;
