@@ -126,6 +126,13 @@ public:
     std::vector<std::string> records;
 };
 
+// Keeps the text of the last record it is given: a line made once and used again.
+class LastRecordSink : public RecordSink {
+public:
+    void put_record(std::string_view record) override { text.assign(record); }
+    std::string text;
+};
+
 // One formatted WRITE: items are streamed in with operator<<; the statement ends (the
 // remaining literals are written and the last record is delivered) in end() or in the
 // destructor. The record is built in place: the fixed text before each field is copied

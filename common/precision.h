@@ -2,9 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace common {
+
+// True when two values are the same to the bit: the same numbers give the same results
+// (a cached value may stand for a new one), where == would take -0 for 0.
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>, "compared by their bytes");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Written once at start-up; only tiny and tiny_r4 are read elsewhere.
 struct MachineConstants {

@@ -7,10 +7,10 @@
 //      b parameter, gram formula weight. The same species shows the same values in
 //      problem after problem, so each line is kept with the values it was made from and
 //      made anew only when one of them differs.
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/precision.h"
 #include "model/ops.h"
 #include "model/report/report_lines.h"
 
@@ -32,13 +32,9 @@ LineValues values_of(const Model& m, int i) {
                       m.spec_dhb(i),        m.spec_gfw(i)};
 }
 
-template <class T>
-bool same_bits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // Equal to the last bit: the same values make the same line.
 bool same(const LineValues& a, const LineValues& b) {
+    using common::same_bits;
     return a.id == b.id && a.name == b.name && same_bits(a.dh, b.dh) && same_bits(a.logk, b.logk) &&
            same_bits(a.min_logk, b.min_logk) && same_bits(a.max_logk, b.max_logk) &&
            same_bits(a.charge, b.charge) && same_bits(a.dha, b.dha) && same_bits(a.dhb, b.dhb) &&
@@ -52,18 +48,11 @@ void write_line(fio::RecordSink& out, const LineValues& v) {
                v.gfw);
 }
 
-// The record of a write, kept as text.
-class TextSink : public fio::RecordSink {
-public:
-    void put_record(std::string_view record) override { text.assign(record); }
-    std::string text;
-};
-
 // The line last made for each place in the species table, with its values.
 struct MadeLine {
     bool made = false;
     LineValues from;
-    TextSink line;
+    fio::LastRecordSink line;
 };
 
 void put_species(fio::RecordSink& out, const Model& m, int i) {

@@ -9,13 +9,12 @@
 //      one to four lines by its pair count, page breaks. The lines of a mineral are made
 //      once for the run from its record; each listing puts in its mark and its SI.
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/clock.h"
+#include "common/precision.h"
 #include "common/records.h"
 #include "model/ops.h"
 
@@ -96,33 +95,18 @@ void write_mineral(fio::RecordSink& out, const common::ThermoRecord& r, std::str
     w.end();
 }
 
-// The record of a formatted write whose text is wanted.
-class TextSink : public fio::RecordSink {
-public:
-    void put_record(std::string_view record) override { text.assign(record); }
-    std::string text;
-};
-
 // Where the mark and the saturation index stand in the first line of a mineral.
 constexpr std::size_t kMarkColumn = 1;  // A2 after the carriage control
 constexpr std::size_t kMarkWidth = 2;
 constexpr std::size_t kSiColumn = 24;   // F8.3 after A2, I7, 1X, A12, 1X
 constexpr std::size_t kSiWidth = 8;
 
-// True when two numbers are the same to the bit.
-bool same_bits(double a, double b) {
-    std::uint64_t ua = 0, ub = 0;
-    std::memcpy(&ua, &a, sizeof a);
-    std::memcpy(&ub, &b, sizeof b);
-    return ua == ub;
-}
-
 // True when two records give the same listing lines but for the saturation index.
 bool same_lines(const common::ThermoRecord& a, const common::ThermoRecord& b) {
     if (a.id != b.id || !(a.name == b.name) || pairs_of(a) != pairs_of(b)) return false;
     for (int p = 0; p < pairs_of(a); ++p) {
         const auto k = static_cast<std::size_t>(p);
-        if (a.comp[k] != b.comp[k] || !same_bits(a.coef[k], b.coef[k])) return false;
+        if (a.comp[k] != b.comp[k] || !common::same_bits(a.coef[k], b.coef[k])) return false;
     }
     return true;
 }
@@ -153,7 +137,7 @@ void fill_first_line(const std::string& made, std::string_view mark, std::string
 void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::ThermoRecord& r,
                  std::string_view mark, double si) {
     static const fio::Format& si_field = fio::layout("(F8.3)");
-    static thread_local TextSink field;
+    static thread_local fio::LastRecordSink field;
     static thread_local std::string first;
     const MineralLines& ml = lines_of(m, pos, r);
     fio::Writer(field, si_field) << si;

@@ -17,10 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "common/precision.h"
 #include "model/ops.h"
 
 namespace model {
@@ -67,14 +66,6 @@ void mass_action(Model& m) {
     }
 }
 
-// True when two numbers are the same to the bit.
-bool same_bits(double a, double b) {
-    std::uint64_t ua = 0, ub = 0;
-    std::memcpy(&ua, &a, sizeof a);
-    std::memcpy(&ub, &b, sizeof b);
-    return ua == ub;
-}
-
 // Y(j) = sum a(i,j) c(i) - T(j) and Z(j,k) = sum a(i,j) a_r4(i,k) c(i) / X(k). The species
 // are taken in turn, each adding its terms to the sums it takes part in: every sum still
 // gets its terms in the order of the species. The terms a(i,j) c(i) a_r4(i,k) / X(k) of
@@ -92,7 +83,7 @@ void residuals_and_jacobian(Model& m, int n) {
         for (int p = 1; p <= nc; ++p) {
             const int j = m.spec_comp_list(i, p);
             const double t = m.stoich(i, j) * m.spec_conc(i);
-            if (p == 1 || !same_bits(t, last_t)) {
+            if (p == 1 || !common::same_bits(t, last_t)) {
                 for (int q = 1; q <= nc; ++q) {
                     const int k = m.spec_comp_list(i, q);
                     term[static_cast<std::size_t>(q - 1)] = static_cast<double>(m.stoich_r4(i, k)) * t / m.comp_activity(k);
