@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Checks of the installation database in database/.
 
-Run from the project root:  python3 tests/database/test_database.py
+Run from the project root:  python3 tests/database/test_database.py [--source | --files]
 The project root is taken from CORVANE_ROOT when set, else located from this
 file.  The source compilation is looked for at CORVANE_SOURCE, else at
 ../shared/data/wateq4f.dat beside the project; checks that need it are
-skipped when it is absent.
+skipped when it is absent.  --source runs only the checks against the source
+data, --files only the others, neither runs all.  The exit status is 77 (a
+skip, as ctest counts it) when a check could not run and none failed, so
+that a check that did not run is never reported as passed.
 """
 
 import math
@@ -241,6 +244,12 @@ class Source:
 
 
 # ------------------------------------------------------------ tests
+def against_source(check):
+    """Marks a check that compares the database with its source data."""
+    check.against_source = True
+    return check
+
+
 class DatabaseFiles(unittest.TestCase):
 
     @classmethod
@@ -261,6 +270,7 @@ class DatabaseFiles(unittest.TestCase):
         cls.all_records = [r for sec in cls.thermo for r in sec] + \
             cls.type6[0] + cls.ads
 
+    @against_source
     def test_regenerates_byte_identical(self):
         if not HAVE_SOURCE:
             self.skipTest('source compilation %s not present' % SOURCE)
@@ -530,6 +540,7 @@ class DatabaseFiles(unittest.TestCase):
         total = sum(alk.get(name[s], 0.0) * m for s, m in molal.items())
         self.assertAlmostEqual(total / -2.430e-03, 1.0, delta=0.015)
 
+    @against_source
     def test_values_against_source(self):
         if not HAVE_SOURCE:
             self.skipTest('source compilation %s not present' % SOURCE)
@@ -654,6 +665,7 @@ class CompositeLigands(unittest.TestCase):
             self.assertRegex(idlist, r'(?m)^%7d  COMPLIG +%s ' % (
                 r['id'], re.escape(r['name'])))
 
+    @against_source
     def test_parameters_are_derived_from_the_humic_constants(self):
         if not os.path.isfile(HUMIC):
             self.skipTest('humic constants %s not present' % HUMIC)
@@ -681,5 +693,29 @@ class CompositeLigands(unittest.TestCase):
                                    delta=0.5e-4, msg=ion)
 
 
+def checks(suite, source):
+    """The checks of a suite that compare with the source data (source True), the
+    others (False), or all (None)."""
+    for test in suite:
+        if isinstance(test, unittest.TestSuite):
+            yield from checks(test, source)
+        elif source is None or source == getattr(
+                getattr(test, test._testMethodName), 'against_source', False):
+            yield test
+
+
+def main(args):
+    if args not in ([], ['--source'], ['--files']):
+        sys.exit('usage: test_database.py [--source | --files]')
+    source = {'--source': True, '--files': False}.get(args[0]) if args else None
+    suite = unittest.TestSuite(checks(
+        unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]),
+        source))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    return 77 if result.skipped else 0
+
+
 if __name__ == '__main__':
-    unittest.main()
+    sys.exit(main(sys.argv[1:]))
