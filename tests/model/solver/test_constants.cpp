@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/ops.h"
 #include "fixture.h"
@@ -271,6 +272,82 @@ TEST(Prep, ChargeBalanceIsPrintedAndStopsTheProblemAbove30Percent) {
     model::PREP(*allowed);
     EXPECT_EQ(allowed->error_no, 0);
     EXPECT_EQ(out1.records.size(), 4u);
+}
+
+// A water of ions in mol/kg, as the input check sees it.
+struct Ion {
+    int id;
+    const char* name;
+    float z;
+    double total;
+};
+
+std::unique_ptr<model::Model> water_of(const std::vector<Ion>& ions, int imbal_flag, fio::StringSink& out) {
+    auto m = blank_model();
+    m->temp_c = 25.0;
+    m->conc_units.assign("MOL  ");
+    m->imbal_flag = imbal_flag;
+    m->n_comp = static_cast<int>(ions.size());
+    m->n_type(1) = m->n_comp;
+    for (int j = 1; j <= m->n_comp; ++j) {
+        const Ion& ion = ions[static_cast<std::size_t>(j - 1)];
+        m->comp_id.set(j, ion.id);
+        m->comp_total(j) = ion.total;
+        set_species(*m, j, ion.id, ion.name, 0.0, ion.z);
+    }
+    m->io.output = &out;
+    return m;
+}
+
+// Doubly charged ions count twice in the sums and four times in the ionic strength:
+// cations = sum z t, anions = sum |z| t, I = 1/2 sum z^2 t, all worked by hand.
+TEST(Prep, ChargeBalanceCountsTheChargeOfEachIon) {
+    const auto ca = [](double t) { return Ion{150, "CA+2", 2.0f, t}; };
+    const auto na = [](double t) { return Ion{500, "NA+", 1.0f, t}; };
+    const auto cl = [](double t) { return Ion{180, "CL-", -1.0f, t}; };
+    const auto so4 = [](double t) { return Ion{732, "SO4-2", -2.0f, t}; };
+    struct Case {
+        const char* what;
+        std::vector<Ion> ions;
+        int imbal_flag;
+        const char* sums;
+        const char* percent;
+        double is_estimate;
+        int error_no;
+    };
+    const Case cases[] = {
+        // CaCl2 1 mmol/kg: 2 x 1e-3 against 2e-3, balanced; I = (4e-3 + 2e-3) / 2
+        {"CaCl2", {ca(1.0e-3), cl(2.0e-3)}, 0,
+         "0       Sum of CATIONS=  2.000E-03 Sum of ANIONS =  2.000E-03",
+         "0       PERCENT DIFFERENCE =  0.000E+00  (ANIONS - CATIONS)/(ANIONS + CATIONS)", 3.0e-3, 0},
+        // 2 x 1e-3 + 1e-3 = 3e-3 against 2 x 0.5e-3 + 1e-3 = 2e-3: 1/5, below the limit;
+        // I = (4e-3 + 1e-3 + 2e-3 + 1e-3) / 2
+        {"CaSO4 and NaCl, cations 20 % over",
+         {ca(1.0e-3), na(1.0e-3), so4(0.5e-3), cl(1.0e-3)}, 0,
+         "0       Sum of CATIONS=  3.000E-03 Sum of ANIONS =  2.000E-03",
+         "0       PERCENT DIFFERENCE =  2.000E+01  (ANIONS - CATIONS)/(ANIONS + CATIONS)", 4.0e-3, 0},
+        // 2 x 0.5e-3 + 0.5e-3 = 1.5e-3 against 2 x 1.5e-3 + 0.5e-3 = 3.5e-3: 2/5, above it;
+        // I = (2e-3 + 0.5e-3 + 6e-3 + 0.5e-3) / 2
+        {"CaSO4 and NaCl, anions 40 % over",
+         {ca(0.5e-3), na(0.5e-3), so4(1.5e-3), cl(0.5e-3)}, 0,
+         "0       Sum of CATIONS=  1.500E-03 Sum of ANIONS =  3.500E-03",
+         "0       PERCENT DIFFERENCE =  4.000E+01  (ANIONS - CATIONS)/(ANIONS + CATIONS)", 4.5e-3, 8},
+        {"the same, imbalance allowed",
+         {ca(0.5e-3), na(0.5e-3), so4(1.5e-3), cl(0.5e-3)}, 1,
+         "0       Sum of CATIONS=  1.500E-03 Sum of ANIONS =  3.500E-03",
+         "0       PERCENT DIFFERENCE =  4.000E+01  (ANIONS - CATIONS)/(ANIONS + CATIONS)", 4.5e-3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fio::StringSink out;
+        auto m = water_of(c.ions, c.imbal_flag, out);
+        model::PREP(*m);
+        ASSERT_EQ(out.records.size(), 4u);
+        EXPECT_EQ(out.records[2], c.sums);
+        EXPECT_EQ(out.records[3], c.percent);
+        EXPECT_NEAR(m->is_estimate, c.is_estimate, 1e-15);
+        EXPECT_EQ(m->error_no, c.error_no);
+    }
 }
 
 }  // namespace
