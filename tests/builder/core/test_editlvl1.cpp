@@ -193,6 +193,37 @@ TEST_F(EditLevel1, MilliequivalentsUseTheChargeAndOneForNeutralComponents) {
     EXPECT_EQ(b->p.conc_units, "MEQ/L");
 }
 
+// Calcium and sulfate, 1 mmol of each, from every unit to every other. By hand, with gfw
+// 40.08 and 96.064, q = 2 for both and rho = 1: 40.08 and 96.064 mg/l or ppm, 2 meq/l each,
+// and on the way to molal 1e-3 / w with w = 1 - (40.08 + 96.064) x 1e-6, from mg/l and ppm
+// by their sum, from meq/l by the sum of c x gfw / (q x rho).
+TEST_F(EditLevel1, DivalentIonsBetweenEveryPairOfUnits) {
+    const double w = 1.0 - 136.144e-6;
+    struct Amount {
+        double ca, so4;
+    };
+    const Amount in[] = {{1.0e-3, 1.0e-3}, {40.08, 96.064}, {40.08, 96.064}, {2.0, 2.0}};  // by unit code
+    for (int from = 1; from <= 4; ++from) {
+        for (int to = 1; to <= 4; ++to) {
+            if (to == from) continue;
+            SCOPED_TRACE("units " + std::to_string(from) + " to " + std::to_string(to));
+            builder::INIT(*b);
+            b->p.conc_units_code = from;
+            b->p.conc_units = builder::kUnitLabel[from - 1];
+            add(150, static_cast<float>(in[from - 1].ca));
+            add(732, static_cast<float>(in[from - 1].so4));
+            bench->console.add_answer(std::to_string(to));
+            if (from == 1 || to == 1) bench->console.add_answer("Y");  // the approximation
+            builder::ITEMEDIT(*b, 4);
+            const Amount want = to == 1 ? Amount{1.0e-3 / w, 1.0e-3 / w} : in[to - 1];
+            EXPECT_EQ(b->p.conc_units_code, to);
+            EXPECT_EQ(b->p.conc_units, builder::kUnitLabel[to - 1]);
+            EXPECT_NEAR(b->p.entry_value_1(1, 2), want.ca, 2e-7 * want.ca);
+            EXPECT_NEAR(b->p.entry_value_1(1, 3), want.so4, 2e-7 * want.so4);
+        }
+    }
+}
+
 TEST_F(EditLevel1, SoilMassOnlyForTheKdModel) {
     item(14, {});
     EXPECT_FLOAT_EQ(b->p.soil_mass, 0.0f);
