@@ -178,4 +178,27 @@ TEST(InitialGuesses, CutTheIterationsOfTheMineWater) {
     }
 }
 
+// The mine water, with both H+ and the electron fixed (pH 3.0, pe 12.0), asks for an import
+// row of its calcium: the row holds 330 and the pH, then 1 and the pe, each in its own
+// columns, then calcium, all dissolved (no surface, no solid).
+TEST(ImportFile, MineWaterRowHoldsPhAndPeInTheirColumns) {
+    if (!integration::database_available()) GTEST_SKIP() << "installation database not built";
+    std::string problem = integration::read_text(std::string(EXAMPLES_DIR) + "/MINEWATR.DAT");
+    const std::string options = "0 0 1 0 0 0 0 0 0 0 0 0 0";
+    ASSERT_NE(problem.find(options), std::string::npos);
+    problem.replace(problem.find(options), options.size(), "0 0 1 0 0 0 0 0 0 0 0 1 1\nMINE.PRN         150");
+    const integration::Run run = integration::run_file(problem, {}, "MINE.PRN");
+    ASSERT_EQ(run.status, 0) << run.report;
+    ASSERT_FALSE(run.import_file.empty());
+    const std::string row = run.import_file.substr(0, run.import_file.find_first_of("\r\n"));
+    // I6,1X,I8 then, column by column: 1X,I3 (17-19), 1X,F6.2 (21-26), 1X,I3 (28-30),
+    // 1X,F6.2 (32-37), and the group 1X,I3,3(1X,F6.1) (38-62).
+    ASSERT_EQ(row.size(), 62u) << row;
+    EXPECT_EQ(row.substr(16, 3), "330") << row;
+    EXPECT_EQ(row.substr(20, 6), "  3.00") << row;
+    EXPECT_EQ(row.substr(27, 3), "  1") << row;
+    EXPECT_EQ(row.substr(31, 6), " 12.00") << row;
+    EXPECT_EQ(row.substr(37), " 150  100.0    0.0    0.0") << row;
+}
+
 }  // namespace
