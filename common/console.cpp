@@ -35,6 +35,42 @@ bool StdConsole::read_line(std::string& line) {
 
 bool StdConsole::interactive() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
+bool StdConsole::terminal() const { return isatty(STDOUT_FILENO); }
+
+PlainConsole::~PlainConsole() { end_line(); }
+
+// An escape sequence is ESC and one character, or ESC "[" up to the first character from
+// '@' to '~' (the H of a cursor place, the m of a colour, the J of a cleared screen).
+void PlainConsole::write(std::string_view text) {
+    for (const char c : text) {
+        switch (escape_) {
+            case Escape::started: escape_ = c == '[' ? Escape::sequence : Escape::none; continue;
+            case Escape::sequence:
+                if (c >= '@' && c <= '~') escape_ = Escape::none;
+                continue;
+            case Escape::none: break;
+        }
+        if (c == kEsc) escape_ = Escape::started;
+        else if (c == '\n') end_line();
+        else line_ += c;
+    }
+}
+
+void PlainConsole::end_line() {
+    const std::size_t first = line_.find_first_not_of(" \r");
+    if (first != std::string::npos) {
+        const std::size_t last = line_.find_last_not_of(" \r");
+        to_.write(std::string_view(line_).substr(first, last - first + 1));
+        to_.write("\n");
+    }
+    line_.clear();
+}
+
+bool PlainConsole::read_line(std::string& line) {
+    end_line();  // the question, when it does not end its line
+    return to_.read_line(line);
+}
+
 bool ScriptedConsole::read_line(std::string& line) {
     if (answers_.empty()) return false;
     line = std::move(answers_.front());

@@ -21,6 +21,9 @@ public:
     virtual bool read_line(std::string& line) = 0;
     // True when a person is watching (pauses are only for them).
     virtual bool interactive() const = 0;
+    // True when the screen is a terminal, which draws the escape sequences as the layout
+    // they place; false for a log file or a pipe, which would only keep them.
+    virtual bool terminal() const { return true; }
     // Makes everything written so far visible.
     virtual void flush() {}
     // A message about the program's use (wrong arguments), apart from the screen; by
@@ -37,6 +40,7 @@ public:
     void write(std::string_view text) override;
     bool read_line(std::string& line) override;
     bool interactive() const override;
+    bool terminal() const override;  // standard output is one
     void flush() override;
     void write_error(std::string_view text) override;  // standard error
 
@@ -53,9 +57,11 @@ public:
     void write(std::string_view text) override { output.append(text); }
     bool read_line(std::string& line) override;
     bool interactive() const override { return false; }
+    bool terminal() const override { return is_terminal; }
     void write_error(std::string_view text) override { errors.append(text); }
     std::string output;
     std::string errors;
+    bool is_terminal = true;  // false: the output stands for a log file or a pipe
 
 private:
     std::deque<std::string> answers_;
@@ -67,6 +73,32 @@ public:
     void write(std::string_view) override {}
     bool read_line(std::string&) override { return false; }
     bool interactive() const override { return false; }
+};
+
+// The screen's text for a console that is no terminal (a log file, a pipe): escape
+// sequences are left out, and each line is passed on without its leading and trailing
+// blanks, or not at all when nothing else is left of it (a colour, a cleared row). Reads,
+// the error output and the pauses go to the console it writes to.
+class PlainConsole : public Console {
+public:
+    explicit PlainConsole(Console& to) : to_(to) {}
+    ~PlainConsole() override;  // a last line without its newline is passed on
+    PlainConsole(const PlainConsole&) = delete;
+    PlainConsole& operator=(const PlainConsole&) = delete;
+    void write(std::string_view text) override;
+    bool read_line(std::string& line) override;
+    bool interactive() const override { return to_.interactive(); }
+    bool terminal() const override { return false; }
+    void flush() override { to_.flush(); }
+    void write_error(std::string_view text) override { to_.write_error(text); }
+
+private:
+    void end_line();
+    enum class Escape { none, started, sequence };  // where an escape sequence is read
+
+    Console& to_;
+    std::string line_;  // the text of the line so far, without escape sequences
+    Escape escape_ = Escape::none;
 };
 
 // Formatted records to the screen: each record is followed by a newline.

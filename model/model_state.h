@@ -201,7 +201,7 @@ struct TextFields {
 struct Io {
     std::filesystem::path dir;          // working directory of the run (problem, import file)
     std::filesystem::path db_dir;       // folder the database files are read from
-    std::string db_note;                // PART 1 line naming that folder; empty in the dialogue run
+    std::string db_note;                // PART 1 line naming that folder; empty for none
     std::vector<std::filesystem::path> run_paths;  // files named on the command line
     common::Console* console = nullptr; // screen and keyboard
     common::Clock* clock = nullptr;     // system clock
@@ -218,6 +218,7 @@ struct Io {
     common::RecordFile<common::AnalyticRecord> analyt{common::read_analytic};    // ANALYT.DBS
     fio::LineBuffer errors;             // ERROR.DBS
     bool pause_on_error = true;         // hold the error screen for a person watching
+    bool plain_screen = false;          // the console is no terminal: plain lines, no status lines
 };
 
 // The output files that problem input and the result table open.

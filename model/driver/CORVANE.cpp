@@ -1,14 +1,16 @@
 // The corvane program:
 //   1. error count cleared, machine constants, the display and error operations installed;
 //   2. the seven database files checked in order and read into memory; a missing file
-//      stops the program with the check's message, a damaged one (cut short, empty,
-//      without its section terminators or with an unreadable record) with a message
-//      naming it;
+//      stops the program with the check's message and the folder searched, a damaged one
+//      (cut short, empty, without its section terminators or with an unreadable record)
+//      with a message naming it;
 //   3. the start-up dialogue; X ends the program here;
 //   4. the run sequence over the problems of the file; the report (and the result table)
 //      closed.
 // With the files named on the command line the dialogue asks nothing; the database may
-// then be read from another folder, and a quiet run shows no status screen.
+// then be read from another folder, and a quiet run shows no status screen. PART 1 of
+// each report names the database folder. On a console that is no terminal (a log file,
+// a pipe) the screen's texts are plain lines without escape sequences.
 // Exit status: 0 for a run without errors (or X), 1 otherwise.
 #include <memory>
 #include <string>
@@ -63,42 +65,45 @@ std::string assign_text_file(Model& m, const DbFile& db, std::string content) {
     return {};
 }
 
-// Checks and reads one database file; false (message on the screen) when it cannot be used.
-bool open_database(Model& m, const DbFile& db) {
+enum class Start { ready, file_missing, file_unusable };
+
+// Checks and reads one database file; what stops the start, with its message on the screen.
+Start open_database(Model& m, const DbFile& db) {
     static const fio::Format& unreadable = fio::layout("(' THE FILE ',A12,' CANNOT BE READ.')");
     static const fio::Format& damaged = fio::layout("(1X,A)");
     fio::RecordSink& screen = m.unit(m.unit_screen);
     char fail = 'N';
     common::ENQUIRE(m.io.db_dir, db.name, true, fail, screen, 'Y');
-    if (fail == 'Y') return false;
+    if (fail == 'Y') return Start::file_missing;
     const auto path = common::find_file(m.io.db_dir, db.name);
     if (db.form == DbForm::unformatted) {
         common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? m.io.thermo : m.io.type6;
         if (!f.load(*path, db.name) || !f.require_sections(db.sections)) {
             if (f.message().empty()) fio::write(screen, unreadable, common::Text<12>(db.name));
             else fio::write(screen, damaged, f.message());
-            return false;
+            return Start::file_unusable;
         }
-        return true;
+        return Start::ready;
     }
     std::string content;
     if (!common::load_file(*path, content)) {
         fio::write(screen, unreadable, common::Text<12>(db.name));
-        return false;
+        return Start::file_unusable;
     }
     const std::string fault = assign_text_file(m, db, std::move(content));
     if (!fault.empty()) {
         fio::write(screen, damaged, std::string(db.name) + " is damaged: " + fault +
                                         ". Restore it from the installation database.");
-        return false;
+        return Start::file_unusable;
     }
-    return true;
+    return Start::ready;
 }
 
-// Start-up steps 1 and 2; false when a database file cannot be used (its message is on
-// the screen).
-bool start(Model& m, common::Console& console, common::Clock& clock, fio::RecordSink& screen,
-           const std::filesystem::path& db_dir) {
+// Start-up steps 1 and 2; what stops the start when a database file cannot be used (its
+// message is on the screen). A console that is no terminal gets the screen's texts as
+// plain lines, without the status lines.
+Start start(Model& m, common::Console& console, common::Clock& clock, fio::RecordSink& screen,
+            const std::filesystem::path& db_dir) {
     m.error_count = 0;
     std::string notice;
     m.mc = common::MINVAL(notice);
@@ -110,6 +115,7 @@ bool start(Model& m, common::Console& console, common::Clock& clock, fio::Record
     m.io.clock = &clock;
     m.io.screen = &screen;
     m.io.pause_on_error = console.interactive();
+    m.io.plain_screen = !console.terminal();
     m.hooks.display = DISPLAY;
     m.hooks.error = ERROR;
     if (!notice.empty()) {
@@ -117,8 +123,8 @@ bool start(Model& m, common::Console& console, common::Clock& clock, fio::Record
         fio::write(screen, f, notice);
     }
     for (const DbFile& db : kDatabase)
-        if (!open_database(m, db)) return false;
-    return true;
+        if (const Start s = open_database(m, db); s != Start::ready) return s;
+    return Start::ready;
 }
 
 // Step 4: the run sequence, then the files closed; the exit status. A run ended by an
@@ -151,18 +157,38 @@ int run(Model& m, common::Console& console, const std::function<void(const Model
     return (m.error_count == 0 && saved && computed) ? 0 : 1;
 }
 
+// The screen of a run: the console itself on a terminal, else its texts as plain lines.
+struct RunScreen {
+    explicit RunScreen(common::Console& c) : plain(c), console(c.terminal() ? c : plain), sink(console) {}
+    common::PlainConsole plain;
+    common::Console& console;
+    common::ScreenSink sink;
+};
+
 // A file name as the screen shows it: its last part.
 common::Text<12> shown_name(const std::filesystem::path& p) { return common::Text<12>(p.filename().string()); }
 
 }  // namespace
 
+std::string database_note(const std::filesystem::path& dir, std::string_view chosen) {
+    return dir.string() + " (" + std::string(chosen) + ")";
+}
+
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report) {
+    static const fio::Format& searched = fio::layout("(' FOLDER SEARCHED: ',A,'. SEE README.md OF THE SUITE.')");
     auto owner = std::make_unique<Model>();
     Model& m = *owner;
-    common::ScreenSink screen(console);
-    if (!start(m, console, clock, screen, dir)) return 1;
+    RunScreen screen(console);
+    switch (start(m, screen.console, clock, screen.sink, dir)) {
+        case Start::ready: break;
+        case Start::file_missing:
+            fio::write(screen.sink, searched, database_note(dir, "working directory"));
+            return 1;
+        case Start::file_unusable: return 1;
+    }
     m.threads = default_threads();
+    m.io.db_note = database_note(dir, "working directory");
     DISPLAY(m, 1);
     if (m.stop_flag == 'Y') return m.run_refused ? 1 : 0;
     return run(m, console, after_report);
@@ -172,10 +198,10 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
             const std::function<void(const Model&)>& after_report) {
     auto owner = std::make_unique<Model>();
     Model& m = *owner;
-    common::ScreenSink screen(console);
+    RunScreen screen(console);
     common::SilentConsole silent;
     common::ScreenSink no_screen(silent);
-    if (!start(m, console, clock, screen, files.db_dir)) return 1;
+    if (start(m, screen.console, clock, screen.sink, files.db_dir) != Start::ready) return 1;
     if (files.quiet) {
         m.io.console = &silent;
         m.io.screen = &no_screen;

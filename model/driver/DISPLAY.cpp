@@ -8,7 +8,9 @@
 // Then the counters (iteration, sweep, problem), at rows 12 to 14 or, on the error screen,
 // at rows 20 to 22 below the error number, followed by the pause that lets it be read.
 // Every text begins with the cursor sequence of its place. A run without status screen
-// (quiet) writes no status line and no counters: nobody would see them.
+// (quiet) writes no status line and no counters: nobody would see them. Nor does a run
+// whose console is no terminal (a log file, a pipe), whose screen texts become plain
+// lines: there the error screen is one line with the error number and the counters.
 #include "common/clock.h"
 #include "common/console.h"
 #include "model/driver/dialog.h"
@@ -108,6 +110,13 @@ void error_counters(Model& m) {
     }
 }
 
+// The error screen as one plain line, for a log.
+void error_line(Model& m) {
+    static const fio::Format& f = fio::layout(
+        "(' ***  ERROR NUMBER ',A7,I2,'  ***   PROBLEM: ',I3,'   SWEEP: ',I3,'   ITERATION: ',I3)");
+    fio::write(m.unit(m.unit_screen), f, m.err_label, m.error_no, m.problem_no, m.sweep_no, m.iter);
+}
+
 void status_counters(Model& m) {
     static const fio::Format& iteration = fio::layout("(A7,' ITERATION: ',I3,' ')");
     static const fio::Format& sweep = fio::layout("(A7,' SWEEP:     ',I3,' ')");
@@ -148,7 +157,8 @@ void screen_colour(Model& m, std::string_view sequence) {
 }
 
 void DISPLAY(Model& m, int mode) {
-    if (!m.screen_shown && progress_only(mode)) return;
+    if ((!m.screen_shown || m.io.plain_screen) && progress_only(mode)) return;
+    if (m.io.plain_screen && mode == 5) return error_line(m);
     bool counters = true;
     bool solids = true;
     switch (mode) {

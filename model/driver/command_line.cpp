@@ -6,8 +6,8 @@
 //      .OUT; neither the report nor the table may be the problem file, each other or a
 //      database file, and their folders must exist;
 //   4. the database folder: the working directory when it holds all seven files, else the
-//      --db folder, else the installed one (else the working directory, whose check then
-//      names the missing file);
+//      --db folder, else the installed one; when none of those searched holds them all, a
+//      usage error names each with the files it lacks;
 //   5. the run on the named files.
 // A usage error writes its message and the usage line to the error output and returns 2
 // before any file is opened for writing.
@@ -97,6 +97,38 @@ bool has_database(const fs::path& dir) {
     for (const char* name : kDatabaseFiles)
         if (!common::find_file(dir, name)) return false;
     return true;
+}
+
+// A folder searched for the database, and what it is to the run.
+struct DbFolder {
+    fs::path dir;
+    std::string_view chosen;  // "working directory", "--db" or "installed"
+};
+
+// The names of the database files, or of those that `dir` lacks, as a list.
+std::string database_files(const fs::path* lacking_in = nullptr) {
+    std::string list;
+    for (const char* name : kDatabaseFiles)
+        if (!lacking_in || !common::find_file(*lacking_in, name)) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+// What a folder searched for the database lacks, for a message.
+std::string lacking(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return "no such folder";
+    const std::string missing = database_files(&dir);
+    return missing == database_files() ? "none of them" : "lacks " + missing;
+}
+
+// The usage error of a run without a database: the folders searched, in order, and how
+// to name the right one.
+std::string no_database(const std::vector<DbFolder>& searched, bool db_named) {
+    std::string s = "no database found. These folders were searched, in this order, for the seven database\nfiles (" +
+                    database_files() + "):\n";
+    for (const DbFolder& f : searched) s += "  " + database_note(f.dir, f.chosen) + ": " + lacking(f.dir) + "\n";
+    s += db_named ? "The folder named with --db must hold all seven.\n" : "Name the database folder with --db DIR.\n";
+    return s + "A build of the suite has them in build/db, an installed suite in share/corvane.";
 }
 
 // The same file, by any path to it; for a file that does not exist yet, the same place.
@@ -194,20 +226,17 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
     run.report = o.files.size() > 1 ? at_cwd(o.files[1]) : fs::path(run.problem).replace_extension(".OUT");
     if (!o.table.empty()) run.table = at_cwd(o.table);
 
-    if (has_database(cwd)) {
-        run.db_dir = cwd;
-        run.db_note = cwd.string() + " (working directory)";
-    } else if (!o.db.empty()) {
-        run.db_dir = at_cwd(o.db);
-        if (!fs::is_directory(run.db_dir, ec)) return usage_error(console, "no database folder " + o.db);
-        run.db_note = run.db_dir.string() + " (--db)";
-    } else if (!installed_db.empty() && has_database(installed_db)) {
-        run.db_dir = installed_db;
-        run.db_note = installed_db.string() + " (installed)";
-    } else {
-        run.db_dir = cwd;  // its check names the file that is missing
-        run.db_note = cwd.string() + " (working directory)";
+    std::vector<DbFolder> searched = {{cwd, "working directory"}};
+    if (!o.db.empty()) searched.push_back({at_cwd(o.db), "--db"});
+    else if (!installed_db.empty()) searched.push_back({installed_db, "installed"});
+    for (const DbFolder& f : searched) {
+        if (f.chosen == "--db" && !fs::is_directory(f.dir, ec)) return usage_error(console, "no database folder " + o.db);
+        if (!has_database(f.dir)) continue;
+        run.db_dir = f.dir;
+        run.db_note = database_note(f.dir, f.chosen);
+        break;
     }
+    if (run.db_dir.empty()) return usage_error(console, no_database(searched, !o.db.empty()));
 
     struct Output {
         const fs::path& path;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/clock.h"
@@ -35,6 +36,10 @@ struct RunFiles {
 // Runs the program on the named files; the exit status as above.
 int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report = {});
+
+// The PART 1 note naming a database folder: its path and how it was chosen, e.g.
+// "/data/db (--db)".
+std::string database_note(const std::filesystem::path& dir, std::string_view chosen);
 
 // The command line of corvane (the arguments after the program name), run in the working
 // directory `cwd`; `installed_db` is the database folder of an installed suite (empty when

@@ -260,6 +260,42 @@ TEST(Screen, RecordsReachTheConsoleWholeAndInOrder) {
     EXPECT_EQ(c.output, "\x1b[12;2H  ITERATION:   7 \n inner\n outer " + std::string(300, 'o') + "\n");
 }
 
+// For a log: what the screen writes, without its escape sequences, as trimmed lines;
+// a line with nothing else left is dropped. A sequence may be cut between two writes.
+TEST(Screen, PlainConsoleWritesTheTextsAsLinesWithoutEscapeSequences) {
+    const std::string esc(1, common::kEsc);
+    struct Case {
+        std::vector<std::string> writes;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {{esc + "[12;19H    CORVANE EXECUTION COMPLETED NORMALLY     \n"}, "CORVANE EXECUTION COMPLETED NORMALLY\n"},
+        {{esc + "[40;32m\n", " " + esc + "[2J\n", esc + "[10;1H" + std::string(80, ' ') + "\n"}, ""},
+        {{esc + "[1", "2;1", "9H  A", "B " + esc, "[0m C\n"}, "AB  C\n"},
+        {{esc + "7 saved cursor\n", "a\r\n", "\n", "  two   words  \n"}, "saved cursor\na\ntwo   words\n"},
+        {{"no newline at the end"}, "no newline at the end\n"},
+    };
+    for (const Case& c : cases) {
+        common::ScriptedConsole to;
+        {
+            common::PlainConsole plain(to);
+            EXPECT_FALSE(plain.terminal());
+            for (const std::string& w : c.writes) plain.write(w);
+        }
+        EXPECT_EQ(to.output, c.lines) << c.writes[0];
+    }
+    // A question ends its line before the answer is read; the error output passes as it is.
+    common::ScriptedConsole to{"prob.dat"};
+    common::PlainConsole plain(to);
+    plain.write(esc + "[9;1H" + "  name? ");
+    std::string answer;
+    ASSERT_TRUE(plain.read_line(answer));
+    EXPECT_EQ(answer, "prob.dat");
+    EXPECT_EQ(to.output, "name?\n");
+    plain.write_error("corvane: a message\n");
+    EXPECT_EQ(to.errors, "corvane: a message\n");
+}
+
 TEST(Clock, TimeStampLineAndIdentifiers) {
     common::FixedClock clock({2026, 12, 22, 9, 5, 7, 42});
     fio::StringSink s;

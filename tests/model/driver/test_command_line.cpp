@@ -162,7 +162,7 @@ TEST(CommandLine, RunsTheProblemWithoutAQuestion) {
 }
 
 // The working directory wins when it holds all seven files, then --db, then the
-// installed folder; with none of them the missing file is named and nothing is written.
+// installed folder; with none of them the run is a usage error and nothing is written.
 TEST(CommandLine, ChoosesTheDatabaseFolder) {
     struct Case {
         bool in_work, in_db, in_share, db_option;
@@ -185,8 +185,9 @@ TEST(CommandLine, ChoosesTheDatabaseFolder) {
         if (c.db_option) args.insert(args.end(), {"--db", "../db"});
         const int status = t.run(args, t.share);
         if (!c.used) {
-            EXPECT_EQ(status, 1);
-            EXPECT_NE(t.console.output.find("IS NOT PRESENT IN THIS SUB-DIRECTORY."), std::string::npos);
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(t.console.errors.find("corvane: no database found."), std::string::npos) << t.console.errors;
+            EXPECT_TRUE(t.console.output.empty());
             EXPECT_FALSE(fs::exists(t.data / "prob.OUT"));
             continue;
         }
@@ -194,6 +195,57 @@ TEST(CommandLine, ChoosesTheDatabaseFolder) {
         const std::string report = Tree::get(t.data / "prob.OUT");
         const std::string note = "  Database folder: " + (t.root.path() / c.used).string() + "\r\n";
         EXPECT_NE(report.find(note), std::string::npos) << c.used;
+    }
+}
+
+// Without a database the message names every folder searched, in the order searched,
+// with what it lacks, and says how to name the right one: exit status 2, nothing written.
+TEST(CommandLine, NoDatabaseNamesTheFoldersSearched) {
+    const std::string all = "THERMO.UNF, COMP.DBS, TYPE6.UNF, ALK.DBS, COMPLIG.DBS, ANALYT.DBS, ERROR.DBS";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        bool installed_known, installed_made;
+        std::vector<std::string> lines;  // after the list of files; {work}, {db}, {share} for the folders
+    };
+    const Case cases[] = {
+        {"installed folder without the files", {}, true, true,
+         {"  {work} (working directory): lacks THERMO.UNF, TYPE6.UNF, ALK.DBS, COMPLIG.DBS, ANALYT.DBS, ERROR.DBS\n",
+          "  {share} (installed): none of them\n", "Name the database folder with --db DIR.\n"}},
+        {"no installed folder", {}, true, false,
+         {"  {work} (working directory): lacks", "  {share} (installed): no such folder\n",
+          "Name the database folder with --db DIR.\n"}},
+        {"program location unknown", {}, false, false,
+         {"  {work} (working directory): lacks", "Name the database folder with --db DIR.\n"}},
+        {"--db folder without the files", {"--db", "../db"}, true, true,
+         {"  {work} (working directory): lacks", "  {db} (--db): none of them\n",
+          "The folder named with --db must hold all seven.\n"}},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        t.put(t.work / "COMP.DBS", fixtures::read("COMP.DBS"));  // six files missing
+        if (!c.installed_made) fs::remove(t.share);
+        const auto before = t.files();
+        std::vector<std::string> args = {"../data/prob.dat"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(t.run(args, c.installed_known ? t.share : fs::path()), 2) << c.what;
+        EXPECT_EQ(t.files(), before) << c.what;
+        EXPECT_TRUE(t.console.output.empty()) << c.what;
+        const std::string& e = t.console.errors;
+        const std::string head = "corvane: no database found. These folders were searched, in this order, for the "
+                                 "seven database\nfiles (" + all + "):\n";
+        ASSERT_EQ(e.find(head), 0u) << c.what << "\n" << e;
+        std::size_t at = head.size();
+        for (std::string line : c.lines) {  // in this order, one after the other
+            for (const auto& [key, dir] : {std::pair<std::string, fs::path>{"{work}", t.work}, {"{db}", t.db},
+                                           {"{share}", t.share}})
+                if (const auto k = line.find(key); k != std::string::npos) line.replace(k, key.size(), dir.string());
+            EXPECT_EQ(e.compare(at, line.size(), line), 0) << c.what << ": " << line << "\n" << e;
+            at = e.find('\n', at) + 1;
+        }
+        const std::string where = "A build of the suite has them in build/db, an installed suite in share/corvane.\n";
+        EXPECT_EQ(e.compare(at, where.size(), where), 0) << c.what << "\n" << e;
+        EXPECT_NE(e.find("Usage: corvane PROBLEM [REPORT]", at), std::string::npos) << c.what;
     }
 }
 

@@ -40,7 +40,9 @@ public:
         return true;
     }
     bool interactive() const override { return false; }
+    bool terminal() const override { return is_terminal; }
     std::string output;
+    bool is_terminal = true;  // false: a log file or a pipe
     screen::Emulator screen;
     std::vector<screen::Emulator> questions;  // the screen at each keyboard read
 
@@ -78,6 +80,10 @@ TEST(Corvane, DefaultProblemFileAsksNoQuestion) {
     EXPECT_EQ(report.find("an earlier report"), std::string::npos);
     EXPECT_NE(report.find("\r\n ______________________________ PART 1 of OUTPUT FILE ___"), std::string::npos);
     EXPECT_NE(report.find("     150  1.000E-03   -3.00 Y\r\n"), std::string::npos);
+    // PART 1 names the database folder below the titles, as a run from the command line does.
+    EXPECT_NE(report.find(" Fixed pH 7, aragonite allowed" + std::string(46, ' ') + "\r\n  Database folder: " +
+                          r.dir.path().string() + " (working directory)\r\n"),
+              std::string::npos);
     // The banner, the file names, the end of the run.
     EXPECT_TRUE(screen::shows(c.screen, 4, 30, "                    "));  // cleared by the end screen
     EXPECT_TRUE(screen::shows(c.screen, 12, 23, "CORVANE EXECUTION COMPLETED NORMALLY"));
@@ -102,6 +108,21 @@ TEST(Corvane, BannerAndFirstPromptPlaces) {
     EXPECT_TRUE(c.screen.blank());
     for (const auto& e : fs::directory_iterator(r.dir.path()))
         EXPECT_NE(e.path().extension(), ".OUT") << e.path();
+}
+
+// Without a terminal the questions are plain lines too, and X leaves nothing more.
+TEST(Corvane, DialogueWithoutATerminalAsksInPlainLines) {
+    Workdir r;
+    TestConsole c({"nofile.dat", "x"});
+    c.is_terminal = false;
+    EXPECT_EQ(r.run(c), 0);
+    EXPECT_EQ(c.output,
+              "CORVANE Version 3.11\n"
+              "Aqueous Speciation and Equilibrium Modelling\n"
+              "Environmental Engineering Software Library\n"
+              "<- Type input data file name (use X to exit), then press <Enter>.\n"
+              "<- Try again.  (File nofile.dat   entered by user does not exist.)\n");
+    EXPECT_EQ(c.output.find('\x1b'), std::string::npos);
 }
 
 TEST(Corvane, DialogueRefusesBadNamesUntilAGoodOne) {
@@ -173,7 +194,9 @@ TEST(Corvane, MissingDatabaseFileStopsAtOnce) {
                       " THE REQUIRED FILE %-12s IS NOT PRESENT IN THIS SUB-DIRECTORY.\n"
                       " CONSULT THE INSTALLATION INSTRUCTIONS (READ.ME).   \n",
                       name);
-        EXPECT_EQ(c.output, message);
+        // and where the files were looked for, and where to read more
+        EXPECT_EQ(c.output, message + (" FOLDER SEARCHED: " + r.dir.path().string() +
+                                       " (working directory). SEE README.md OF THE SUITE.\n"));
         EXPECT_FALSE(r.exists("COROUT.OUT"));
     }
 }

@@ -3,7 +3,7 @@
 
 - the suite installs (cmake --install) and corvane finds its database in the installed
   share folder, says so in PART 1, and writes the report beside the problem;
-- its report equals the dialogue run's in PARTs 2 to 6;
+- its report equals the dialogue run's but for the database folder that PART 1 names;
 - --help writes nothing, an unknown option exits 2;
 - the result table, pivoted to one row per problem and sweep and one column per quantity
   and name (as pandas' pivot would), gives every number the report prints for the pH, pe,
@@ -166,7 +166,7 @@ class InstalledSuite(unittest.TestCase):
         self.assertEqual(run([self.corvane], d).returncode, 0)
         with open(os.path.join(d, "COROUT.OUT"), encoding="ascii", newline="") as f:
             dialogue = f.read()
-        self.assertNotIn("Database folder", dialogue)
+        self.assertIn("\r\n  Database folder: %s (working directory)\r\n" % d, dialogue)
         self.assertEqual(without_stamps(dialogue), without_stamps(self.reports["RIVER"]))
 
     def test_help_and_unknown_option_write_nothing(self):
