@@ -2,9 +2,12 @@
 //   corplot TABLE --x QUANTITY[:NAME] --y "QUANTITY:NAME,..." [-o FILE] [--log-y] [--title TEXT]
 //   1. the options; an unknown one, a missing value or a missing table is a usage error;
 //   2. the table read;
-//   3. per y selector, the points of the problems and sweeps that have both values (on a
+//   3. the selectors matched with the table's quantities and names (a quantity the table
+//      has for one name only needs none); one that matches nothing is named with what the
+//      table has instead;
+//   4. per y selector, the points of the problems and sweeps that have both values (on a
 //      logarithmic axis only those above 0);
-//   4. the SVG document written to FILE (or standard output), whole or not at all.
+//   5. the SVG document written to FILE (or standard output), whole or not at all.
 // Exit status: 0 plotted, 1 nothing to plot or a file that cannot be read or written, 2 usage.
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +36,8 @@ constexpr std::string_view kHelp =
     "  --title TEXT a title above the plot\n"
     "\n"
     "A selector is a quantity of the table's quantity column, followed by a colon and the\n"
-    "name of a species, mineral or component where the table names one.\n";
+    "name of a species, mineral or component where the table names one. A quantity that\n"
+    "the table has for one name only needs no name: sweep_value in a table of one series.\n";
 
 int usage(const std::string& message) {
     std::fprintf(stderr, "corplot: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()), kUsage.data());
@@ -106,13 +110,22 @@ int main(int argc, char** argv) {
     plot::Figure fig;
     fig.title = title;
     fig.log_y = log_y;
-    const plot::Selector x = plot::parse_selector(x_text);
+    // A selector as the table has it; false (message written) when it has none such.
+    auto selector = [&](const std::string& text, plot::Selector& s) {
+        s = plot::parse_selector(text);
+        if (plot::resolve(rows, s, error)) return true;
+        std::fprintf(stderr, "corplot: %s %s\n", table_name.c_str(), error.c_str());
+        return false;
+    };
+    plot::Selector x;
+    if (!selector(x_text, x)) return 1;
     fig.x_label = x.label();
     // The y axis names the quantity that all series share, else their common unit.
     std::string quantity, unit;
     bool same_quantity = true, same_unit = true;
     for (const std::string& y_spec : ys) {
-        const plot::Selector y = plot::parse_selector(y_spec);
+        plot::Selector y;
+        if (!selector(y_spec, y)) return 1;
         plot::Series s{y.label(), {}};
         for (const plot::Point& p : plot::points(rows, x, y))
             if (!log_y || p.y > 0.0) s.points.push_back(p);

@@ -1,6 +1,7 @@
 // Reading the result table and pairing the values of two quantities.
 #include "plot/table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -79,6 +80,28 @@ Selector parse_selector(std::string_view text) {
     s.quantity = std::string(trim(text.substr(0, colon)));
     if (colon != std::string_view::npos) s.name = std::string(trim(text.substr(colon + 1)));
     return s;
+}
+
+bool resolve(const std::vector<Row>& rows, Selector& s, std::string& error) {
+    std::vector<std::string> names, quantities;  // as they first appear
+    auto add = [](std::vector<std::string>& list, const std::string& item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    };
+    for (const Row& r : rows) {
+        if (s.matches(r)) return true;
+        add(quantities, r.quantity);
+        if (r.quantity == s.quantity) add(names, r.name);
+    }
+    if (s.name.empty() && names.size() == 1) {
+        s.name = names.front();
+        return true;
+    }
+    std::string list;
+    for (const std::string& n : names.empty() ? quantities : names)
+        list += (list.empty() ? "" : ", ") + (names.empty() ? n : Selector{s.quantity, n}.label());
+    error = "has no values of " + s.label();
+    if (!list.empty()) error += (names.empty() ? "; its quantities are " : "; it has ") + list;
+    return false;
 }
 
 std::vector<Point> points(const std::vector<Row>& rows, const Selector& x, const Selector& y) {

@@ -31,6 +31,12 @@ struct Selector {
 };
 Selector parse_selector(std::string_view text);
 
+// The selector as the table has it: a quantity given without a name that the table has
+// for one name only (sweep_value in a table of one series) takes that name. False when
+// the table has no such values, with a message (to follow the table's name) that lists
+// the selectors it has for the quantity, or its quantities when it has none of that name.
+bool resolve(const std::vector<Row>& rows, Selector& s, std::string& error);
+
 // One point per problem and sweep (in the order of the table) that has both values.
 struct Point {
     double x = 0.0, y = 0.0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """corplot on the zinc sorption edge (examples/ZNHFO.DAT): the SVG parses as XML, its line
-has one point per sweep in the order of the sweeps, the legend names the series, and a
-selector without values or an unknown option writes no file.
+has one point per sweep in the order of the sweeps, the legend names the series, the bare
+sweep_value of the series is its pH, a selector without values names what the table has
+and, like an unknown option, writes no file.
 
 Usage: test_corplot.py BUILD_DIR SOURCE_DIR
 """
@@ -74,6 +75,25 @@ class ZincEdge(unittest.TestCase):
         self.assertEqual(legend, ["molality:Zn+2", "molality:Hfo_sOZn+"])
         free = [p[1] for p in lines[0]]
         self.assertEqual(free, sorted(free))  # free zinc falls with pH: lower on the page
+
+    def test_bare_sweep_value_of_a_series(self):
+        # The sweep values of a pH series are the pH values: the same line as --x pH.
+        lines = {}
+        for x in ("sweep_value", "pH"):
+            r = self.plot("--x", x, "--y", "sorbed_percent:Zn+2", "-o", x + ".svg")
+            self.assertEqual(r.returncode, 0, r.stderr)
+            lines[x] = self.series(x + ".svg")[1]
+        self.assertEqual(len(lines["pH"][0]), 5)
+        self.assertEqual(lines["sweep_value"], lines["pH"])
+
+    def test_a_name_that_does_not_match_lists_those_the_table_has(self):
+        r = self.plot("--x", "sweep_value:Zn+2", "--y", "pH", "-o", "none.svg")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, b"corplot: zn.tsv has no values of sweep_value:Zn+2; it has sweep_value:H+1\n")
+        r = self.plot("--x", "pH", "--y", "sorbed_percent", "-o", "none.svg")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"it has sorbed_percent:Zn+2, ", r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "none.svg")))
 
     def test_nothing_to_plot_writes_no_file(self):
         for args, status in [(["--x", "pH", "--y", "log_activity:Cu+2", "-o", "none.svg"], 1),

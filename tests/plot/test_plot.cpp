@@ -77,4 +77,46 @@ TEST(Table, PointsPairTheValuesOfEachSweep) {
     EXPECT_EQ(p[1].y, -7.2);
 }
 
+// A selector is matched with the table's own quantities and names: a bare quantity takes
+// the one name the table has for it; otherwise the message lists what the table has.
+TEST(Table, SelectorsResolveToWhatTheTableHas) {
+    std::vector<plot::Row> one, two;
+    std::string error;
+    ASSERT_TRUE(plot::read_table(kHeader +
+                                     "1\t1\tt\tsweep_value\tH+1\t5\t-log activity\n1\t1\tt\tpH\t\t5\t\n"
+                                     "1\t1\tt\tlog_activity\tZn+2\t-6.1\t\n1\t1\tt\tlog_activity\tOH-\t-9\t\n"
+                                     "1\t1\tt\tsaturation_index\tCalcite\t-1\t\n"
+                                     "1\t2\tt\tsweep_value\tH+1\t6\t-log activity\n1\t2\tt\tpH\t\t6\t\n",
+                                 one, error));
+    ASSERT_TRUE(plot::read_table(kHeader + "1\t1\tt\tsweep_value\tH+1\t5\t\n2\t1\tt\tsweep_value\tCa+2\t1e-3\t\n",
+                                 two, error));
+    struct Case {
+        const std::vector<plot::Row>& rows;
+        const char* text;
+        const char* resolved;  // the label it resolves to, or nullptr
+        const char* error;
+    };
+    const Case cases[] = {
+        {one, "pH", "pH", ""},
+        {one, "sweep_value", "sweep_value:H+1", ""},
+        {one, "sweep_value:H+1", "sweep_value:H+1", ""},
+        {one, "saturation_index", "saturation_index:Calcite", ""},
+        {one, "log_activity", nullptr, "has no values of log_activity; it has log_activity:Zn+2, log_activity:OH-"},
+        {one, "log_activity:Cu+2", nullptr, "has no values of log_activity:Cu+2; it has log_activity:Zn+2, log_activity:OH-"},
+        {one, "pH:H+1", nullptr, "has no values of pH:H+1; it has pH"},
+        {one, "ph", nullptr,
+         "has no values of ph; its quantities are sweep_value, pH, log_activity, saturation_index"},
+        {two, "sweep_value", nullptr, "has no values of sweep_value; it has sweep_value:H+1, sweep_value:Ca+2"},
+    };
+    for (const Case& c : cases) {
+        plot::Selector sel = plot::parse_selector(c.text);
+        error.clear();
+        EXPECT_EQ(plot::resolve(c.rows, sel, error), c.resolved != nullptr) << c.text;
+        if (c.resolved) {
+            EXPECT_EQ(sel.label(), c.resolved) << c.text;
+        }
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
 }  // namespace
