@@ -11,12 +11,12 @@ namespace common {
 StdConsole::~StdConsole() { flush(); }
 
 void StdConsole::write(std::string_view text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) lost_ = true;
     if (std::chrono::steady_clock::now() - last_flush_ >= std::chrono::milliseconds(100)) flush();
 }
 
 void StdConsole::flush() {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) lost_ = true;
     last_flush_ = std::chrono::steady_clock::now();
 }
 

@@ -29,6 +29,9 @@ public:
     // A message about the program's use (wrong arguments), apart from the screen; by
     // default it goes where the screen goes.
     virtual void write_error(std::string_view text) { write(text); }
+    // True once something written could not be shown (the screen is gone, as a closed
+    // pipe is).
+    virtual bool screen_lost() const { return false; }
 };
 
 // The process's standard input and output. Output is buffered and shown at least every
@@ -43,9 +46,11 @@ public:
     bool terminal() const override;  // standard output is one
     void flush() override;
     void write_error(std::string_view text) override;  // standard error
+    bool screen_lost() const override { return lost_; }
 
 private:
     std::chrono::steady_clock::time_point last_flush_ = std::chrono::steady_clock::now();
+    bool lost_ = false;  // a write to standard output failed
 };
 
 // Answers given in advance; everything written is kept in `output`.

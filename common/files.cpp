@@ -23,6 +23,23 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Why the file open at fd is no plain file (kNotPlainFile, kLinkedFile or the errno of the
+// inquiry); 0 when it is one.
+int plain_file_fault(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return kNotPlainFile;
+    if (st.st_nlink > 1) return kLinkedFile;
+    return 0;
+}
+
+// Takes an advisory lock on fd without waiting; the errno when it cannot (EWOULDBLOCK for
+// a file that another run holds), else 0.
+int lock_fault(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    return errno == EWOULDBLOCK || errno == EAGAIN ? EWOULDBLOCK : errno;
+}
+
 }  // namespace
 
 bool is_plain_file_name(std::string_view name) {
@@ -82,6 +99,12 @@ std::optional<std::filesystem::path> program_file() {
     return p;
 }
 
+std::filesystem::path installed_database() {
+    const auto program = program_file();
+    if (!program) return {};
+    return (program->parent_path().parent_path() / "share" / "corvane").lexically_normal();
+}
+
 bool load_file(const std::filesystem::path& path, std::string& content, int* error) {
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -112,6 +135,8 @@ bool is_database_file_name(std::string_view name) {
 std::string failure_text(int err) {
     if (err == ELOOP) return "it is a symbolic link";
     if (err == EWOULDBLOCK) return "it is in use by another run";
+    if (err == kNotPlainFile) return "it is not a plain file";
+    if (err == kLinkedFile) return "it has other names (a hard link)";
     return std::strerror(err);
 }
 
@@ -215,32 +240,42 @@ void OutputFile::fail(int err) {
 
 bool OutputFile::in_use() const { return fd_ < 0 && failed_ && error_ == EWOULDBLOCK; }
 
-bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive) {
+bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_view eol, Guard guard) {
     close();
     buf_.set_eol(eol);
     failed_ = false;
     error_ = 0;
+    const bool checked_first = guard.exclusive || guard.plain;  // emptied once found fit
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    if (mode == Mode::replace && !exclusive) flags |= O_TRUNC;
+    if (mode == Mode::replace && !checked_first) flags |= O_TRUNC;
     else if (mode == Mode::append) flags |= O_APPEND;
     else if (mode == Mode::create_new) flags |= O_EXCL;  // never replaces a file that appeared after the check
+    if (guard.plain) flags |= O_NONBLOCK;  // a FIFO without a reader is refused at once
     fd_ = ::open(path.c_str(), flags, 0644);
     if (fd_ < 0) {
-        fail(errno);
+        fail(guard.plain && errno == ENXIO ? kNotPlainFile : errno);
         return false;
     }
-    if (exclusive) {
-        const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-        const int err = errno;
-        if (!locked || (mode == Mode::replace && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0)) {
-            fail(locked ? errno : (err == EWOULDBLOCK || err == EAGAIN ? EWOULDBLOCK : err));
-            ::close(fd_);
-            fd_ = -1;
-            return false;
-        }
+    int fault = guard.plain ? plain_file_fault(fd_) : 0;
+    if (fault == 0 && guard.plain && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fault = errno;
+    if (fault == 0 && guard.exclusive) fault = lock_fault(fd_);
+    if (fault == 0 && mode == Mode::replace && checked_first && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0)
+        fault = errno;
+    if (fault != 0) {
+        fail(fault);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
     }
     buf_.clear(kBlock + kBlock / 4);
     return true;
+}
+
+bool OutputFile::empty() {
+    if (fd_ < 0) return false;
+    buf_.clear();
+    if (!failed_ && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0) fail(errno);
+    return !failed_;
 }
 
 void OutputFile::put_record(std::string_view record) {
@@ -335,6 +370,60 @@ bool OutputFile::close() {
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     return !failed_;
+}
+
+bool ReplacedFile::claim(const std::filesystem::path& path) {
+    release();
+    error_ = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;  // nothing to hold until the first version
+        error_ = errno;
+        return false;
+    }
+    error_ = plain_file_fault(fd);
+    if (error_ == 0) error_ = lock_fault(fd);
+    if (error_ != 0) {
+        ::close(fd);
+        return false;
+    }
+    held_ = fd;
+    return true;
+}
+
+bool ReplacedFile::replace(const std::filesystem::path& path, std::string_view eol,
+                           const std::function<void(fio::RecordSink&)>& write) {
+    error_ = 0;
+    // The new version, under a name of its own beside the file.
+    const std::string stem = "." + path.filename().string() + "." + std::to_string(::getpid()) + "-";
+    std::filesystem::path part;
+    OutputFile out;
+    for (int n = 0;; ++n) {
+        part = path.parent_path() / (stem + std::to_string(n));
+        if (out.open(part, OutputFile::Mode::create_new, eol)) break;
+        if (out.error() != EEXIST || n == 99) {
+            error_ = out.error();
+            return false;
+        }
+    }
+    write(out);
+    int fd = -1;
+    if (!out.close()) error_ = out.error();
+    else if ((fd = ::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) < 0) error_ = errno;
+    else if ((error_ = lock_fault(fd)) == 0 && ::rename(part.c_str(), path.c_str()) != 0) error_ = errno;
+    if (error_ != 0) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(part.c_str());
+        return false;
+    }
+    release();
+    held_ = fd;
+    return true;
+}
+
+void ReplacedFile::release() {
+    if (held_ >= 0) ::close(held_);
+    held_ = -1;
 }
 
 }  // namespace common

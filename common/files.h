@@ -1,9 +1,11 @@
 // File utilities: names matched without regard to case in the working directory, the
-// file-existence check with its two messages, whole-file loading and record output files.
+// file-existence check with its two messages, whole-file loading, record output files and
+// files replaced whole.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,10 @@ void ENQUIRE(const std::filesystem::path& dir, std::string_view name, bool must_
 // system does not tell.
 std::optional<std::filesystem::path> program_file();
 
+// The database of an installed suite: share/corvane beside the program's bin folder; empty
+// when the program's own file is not known.
+std::filesystem::path installed_database();
+
 // Reads a whole file into memory; false when it cannot be read, with the errno of the
 // failure in `error` when it is given.
 bool load_file(const std::filesystem::path& path, std::string& content, int* error = nullptr);
@@ -48,8 +54,13 @@ bool load_file(const std::filesystem::path& path, std::string& content, int* err
 bool is_database_file_name(std::string_view name);
 
 // Why an open, write or close failed, for a message: the system's text for the error
-// number, or what it means here (a symbolic link refused, a file in use).
+// number, or what it means here (a symbolic link refused, a file in use, a file refused
+// for what it is).
 std::string failure_text(int err);
+
+// The error of a file refused for what it is, where the system reports none.
+constexpr int kNotPlainFile = -1;  // a FIFO, device, socket or folder
+constexpr int kLinkedFile = -2;    // a file with more names than this one (a hard link)
 
 // Records held in memory, each followed by `eol`. Formatted writers build each record in
 // place in its buffer; a record delivered while another is being built goes before it.
@@ -88,20 +99,33 @@ private:
 // already delivered reach the file at the latest in flush() or close(). A symbolic link is
 // never followed. With `exclusive`, the file is locked (an advisory lock) for as long as it
 // is open, and opening fails when another run holds it (error() is then EWOULDBLOCK);
-// a file to be replaced is emptied only once the lock is held. A failed write takes back
+// with `plain`, only a regular file with no other name is opened (error() kNotPlainFile
+// or kLinkedFile), and a FIFO is refused without waiting for a reader. A file to be
+// replaced is emptied only once the lock is held and the file found plain. A failed write takes back
 // the part of its block that was written, and nothing more is written after it, so the
 // file ends with the last whole block of records before the failure. Writers build
 // their records straight into its buffer.
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };
+    // What open() asks of the file besides being writable.
+    struct Guard {
+        bool exclusive = false;  // locked for as long as it is open
+        bool plain = false;      // a regular file with this one name
+    };
     OutputFile() = default;
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive = false);
+    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol, Guard guard);
+    bool open(const std::filesystem::path& path, Mode mode, std::string_view eol, bool exclusive = false) {
+        return open(path, mode, eol, Guard{exclusive, false});
+    }
     bool is_open() const { return fd_ >= 0; }
+    // Empties the file that is open, records not yet written included (a file opened to
+    // append is then written from its start); false when that fails.
+    bool empty();
     void put_record(std::string_view record) override;
     char* begin_record(std::size_t room) override;
     char* extend_record(std::size_t room) override;
@@ -127,6 +151,32 @@ private:
     int fd_ = -1;
     RecordBuffer buf_;       // the records not yet written
     bool failed_ = false;
+    int error_ = 0;
+};
+
+// A file replaced whole each time it is written: a new file beside it is written, closed
+// and renamed to its name, so that the file never holds part of a content, a failed write
+// leaves it as it was, and a hard link to it is never written through. The version that
+// bears the name is locked (an advisory lock) from claim() or replace() to release().
+class ReplacedFile {
+public:
+    ReplacedFile() = default;
+    ~ReplacedFile() { release(); }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    // Locks the file at `path` as it stands, when there is one; false (error()) when it is
+    // in use, is not a regular file or has other names.
+    bool claim(const std::filesystem::path& path);
+    // The records that `write` delivers, each ended by `eol`, become the file's content;
+    // false (error()) when they cannot, the file then as it was.
+    bool replace(const std::filesystem::path& path, std::string_view eol,
+                 const std::function<void(fio::RecordSink&)>& write);
+    void release();
+    int error() const { return error_; }  // errno (or kNotPlainFile, kLinkedFile) of the last failure
+
+private:
+    int held_ = -1;  // the version locked
     int error_ = 0;
 };
 

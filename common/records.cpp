@@ -104,6 +104,10 @@ void write_thermo_text(fio::RecordSink& out, const ThermoRecord& rec) {
     w.end();
 }
 
+std::string damaged_text_file(std::string_view name, std::string_view fault) {
+    return std::string(name) + " is damaged: " + std::string(fault) + ". Restore it from the installation database.";
+}
+
 // ---------------------------------------------------------------- unformatted form
 
 std::string encode_unformatted(const ThermoRecord& rec) {

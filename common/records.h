@@ -129,6 +129,10 @@ struct ErrorHeader {
 RecordStatus read_error_header(fio::LineSource& src, ErrorHeader& rec, fio::FieldError* error);
 RecordStatus read_error_line(fio::LineSource& src, Text<78>& line);
 
+// The message that refuses a damaged text database file: its name, what is wrong with it
+// (a structure fault) and what to do.
+std::string damaged_text_file(std::string_view name, std::string_view fault);
+
 // A text database file of one record kind, read once into memory and parsed once: the
 // records (with the status their reading gave) are handed out in order from the start,
 // and rewind() starts again, exactly as reading the file itself record by record would.

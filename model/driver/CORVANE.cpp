@@ -92,8 +92,7 @@ Start open_database(Model& m, const DbFile& db) {
     }
     const std::string fault = assign_text_file(m, db, std::move(content));
     if (!fault.empty()) {
-        fio::write(screen, damaged, std::string(db.name) + " is damaged: " + fault +
-                                        ". Restore it from the installation database.");
+        fio::write(screen, damaged, common::damaged_text_file(db.name, fault));
         return Start::file_unusable;
     }
     return Start::ready;

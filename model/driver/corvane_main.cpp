@@ -10,17 +10,6 @@
 #include "common/interrupt.h"
 #include "model/driver/driver.h"
 
-namespace {
-
-// The database of an installed suite: share/corvane beside the program's bin folder.
-std::filesystem::path installed_database() {
-    const auto program = common::program_file();
-    if (!program) return {};
-    return (program->parent_path().parent_path() / "share" / "corvane").lexically_normal();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     common::catch_interrupt();
     common::StdConsole console;
@@ -28,5 +17,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return model::corvane_command(args, cwd, installed_database(), console, clock);
+    return model::corvane_command(args, cwd, common::installed_database(), console, clock);
 }

@@ -1,10 +1,15 @@
 // Machine precision, file checks, screen clear, pause and time stamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cerrno>
 #include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +151,111 @@ TEST(Files, OutputFileModes) {
         ASSERT_TRUE(g.close());
         ASSERT_TRUE(common::load_file(q, content));
         EXPECT_EQ(content, " 3\r\n");
+    }
+}
+
+std::string content_of(const fs::path& p) {
+    std::string s;
+    common::load_file(p, s);
+    return s;
+}
+
+// What stands at a name where a file is to be written, other than a plain file of its own.
+enum class Other { fifo, hard_link, symbolic_link, folder };
+
+void make_other(Other kind, const fs::path& at, const fs::path& elsewhere) {
+    switch (kind) {
+        case Other::fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); break;
+        case Other::hard_link: fs::create_hard_link(elsewhere, at); break;
+        case Other::symbolic_link: fs::create_symlink(elsewhere, at); break;
+        case Other::folder: fs::create_directory(at); break;
+    }
+}
+
+// A file opened as a plain file is a regular file with no other name; anything else is
+// refused before it is emptied or written, a FIFO without waiting for its reader, and
+// the file elsewhere keeps its content. A file another run holds is not emptied either.
+TEST(Files, PlainFileGuardRefusesWhatIsNoPlainFile) {
+    struct Case {
+        Other kind;
+        int error;
+    };
+    const Case cases[] = {{Other::fifo, common::kNotPlainFile},
+                          {Other::hard_link, common::kLinkedFile},
+                          {Other::symbolic_link, ELOOP},
+                          {Other::folder, EISDIR}};
+    for (const Case& c : cases) {
+        TempDir d;
+        const fs::path elsewhere = d.path / "ELSEWHERE";
+        std::ofstream(elsewhere) << "kept\n";
+        make_other(c.kind, d.path / "OUT.DAT", elsewhere);
+        for (auto mode : {common::OutputFile::Mode::replace, common::OutputFile::Mode::append}) {
+            common::OutputFile f;
+            EXPECT_FALSE(f.open(d.path / "OUT.DAT", mode, "\n", common::OutputFile::Guard{true, true}));
+            EXPECT_EQ(f.error(), c.error) << static_cast<int>(c.kind);
+        }
+        EXPECT_EQ(content_of(elsewhere), "kept\n");
+    }
+    TempDir d;
+    const fs::path p = d.path / "HELD.DAT";
+    std::ofstream(p) << "held\n";
+    common::OutputFile holder;
+    ASSERT_TRUE(holder.open(p, common::OutputFile::Mode::append, "\n", common::OutputFile::Guard{true, true}));
+    common::OutputFile second;
+    EXPECT_FALSE(second.open(p, common::OutputFile::Mode::replace, "\n", common::OutputFile::Guard{true, true}));
+    EXPECT_TRUE(second.in_use());
+    EXPECT_EQ(content_of(p), "held\n");
+    // The holder empties it when it chooses: what it wrote before goes too.
+    holder.put_record("gone");
+    ASSERT_TRUE(holder.empty());
+    holder.put_record("new");
+    ASSERT_TRUE(holder.close());
+    EXPECT_EQ(content_of(p), "new\n");
+}
+
+// A replaced file takes its new content whole by a rename: a hard link to the old one keeps
+// the old content, the version that bears the name is held against a second claim, and
+// claim() refuses what is no plain file of its own.
+TEST(Files, ReplacedFileIsReplacedWholeAndHeld) {
+    TempDir d;
+    const fs::path p = d.path / "LAST.DAT";
+    const auto write = [](std::initializer_list<const char*> records) {
+        return [records](fio::RecordSink& out) {
+            for (const char* r : records) out.put_record(r);
+        };
+    };
+    common::ReplacedFile last;
+    ASSERT_TRUE(last.claim(p));  // nothing there yet: nothing to hold
+    EXPECT_FALSE(fs::exists(p));
+    ASSERT_TRUE(last.replace(p, "\n", write({"one", "two"})));
+    EXPECT_EQ(content_of(p), "one\ntwo\n");
+    fs::create_hard_link(p, d.path / "OLD.DAT");
+    ASSERT_TRUE(last.replace(p, "\n", write({"three"})));
+    EXPECT_EQ(content_of(p), "three\n");
+    EXPECT_EQ(content_of(d.path / "OLD.DAT"), "one\ntwo\n");
+    common::ReplacedFile other;
+    EXPECT_FALSE(other.claim(p));
+    EXPECT_EQ(other.error(), EWOULDBLOCK);
+    last.release();
+    EXPECT_TRUE(other.claim(p));
+    other.release();
+    // Nothing but the file itself is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(d.path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LAST.DAT", "OLD.DAT"}));
+
+    const std::pair<Other, int> others[] = {{Other::fifo, common::kNotPlainFile},
+                                            {Other::hard_link, common::kLinkedFile},
+                                            {Other::symbolic_link, ELOOP},
+                                            {Other::folder, common::kNotPlainFile}};
+    for (const auto& [kind, error] : others) {
+        TempDir e;
+        std::ofstream(e.path / "ELSEWHERE") << "kept\n";
+        make_other(kind, e.path / "LAST.DAT", e.path / "ELSEWHERE");
+        common::ReplacedFile f;
+        EXPECT_FALSE(f.claim(e.path / "LAST.DAT"));
+        EXPECT_EQ(f.error(), error) << static_cast<int>(kind);
     }
 }
 
