@@ -1,20 +1,28 @@
 // The briskel program:
-//   1. machine constants; the six database files read into memory in order (a missing or
-//      unreadable file stops the program with a message naming it, exit status 1); the
-//      transcript SAMPLE.QUE;
+//   1. machine constants; the six database files read into memory in order, from the
+//      working directory when it holds all six, else from the installed suite's (a
+//      missing, unreadable, damaged or cut-short file stops the program with a message
+//      naming it, exit status 1); the transcript SAMPLE.QUE and LAST.DAT, when there is
+//      one, taken for the session (a file in use by another session, or that is no plain
+//      file, stops it the same way);
 //   2. the banner and the rules for answers;
 //   3. the output file prompt (X ends the run) and the seed file prompt (R goes back); the
-//      seed's problems copied; the output file and LAST.DAT created;
+//      seed's problems copied; the output file taken for the session (locked, a plain
+//      file) and LAST.DAT made empty, and only then the output file emptied;
 //   4. the problem loop: the next seed problem or a copy of the last one, EDIT LEVEL I and
 //      its items, the main menu with EDIT LEVEL II to IV, M and X;
-//   5. the end of the run with its messages.
-// The end of the keyboard input stops the run in order: the output file keeps every
-// problem finished so far and LAST.DAT the last checkpoint; the exit status is 1.
+//   5. the end of the run with its messages: the one that the problem file has been
+//      generated only when every file of the run was written.
+// The end of the keyboard input, or of the screen (a closed pipe), stops the run in order:
+// the output file keeps every problem finished so far and LAST.DAT the last checkpoint;
+// the exit status is 1.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "builder/core/ops.h"
 #include "common/files.h"
+#include "common/records.h"
 
 namespace builder {
 
@@ -44,6 +52,38 @@ std::string trimmed(std::string_view s) {
     return std::string(s);
 }
 
+bool has_database(const std::filesystem::path& dir) {
+    for (const DbFile& db : kDatabase)
+        if (!common::find_file(dir, db.name)) return false;
+    return true;
+}
+
+// The working directory when it holds the whole database, else the installed one when
+// that does (else the working directory, whose check then names the file missing).
+std::filesystem::path database_folder(const std::filesystem::path& dir, const std::filesystem::path& installed) {
+    if (has_database(dir) || installed.empty() || !has_database(installed)) return dir;
+    return installed;
+}
+
+// What is wrong with a text database file, empty when nothing is. The catalogue has no
+// terminator, but its last line, when the file does not end with a line end, must reach
+// the last column read (a file cut short does not); a list of species records must hold
+// its terminator and no unreadable record before it, as the model asks of COMPLIG.DBS.
+std::string text_file_fault(std::string_view name, const std::string& content) {
+    constexpr std::size_t kCatalogueColumns = 47;  // the gram formula weight ends there
+    if (name != "COMP.DBS") {
+        common::RecordFile<common::ThermoRecord> list(common::read_thermo_text);
+        list.assign(content);
+        return list.structure_fault(1, 0);
+    }
+    if (content.find_first_not_of(" \r\n") == std::string::npos) return "it holds no entry";
+    if (content.back() == '\n') return {};
+    const std::size_t last = content.rfind('\n') + 1;  // 0 for a file of one line
+    if (content.size() - last >= kCatalogueColumns) return {};
+    const auto line = std::count(content.begin(), content.end(), '\n') + 1;
+    return "it ends inside line " + std::to_string(line) + ", before column 47 (it is cut short)";
+}
+
 fio::LineBuffer* text_file(Builder& b, std::string_view name) {
     if (name == "REDOX.DBS") return &b.db.redox;
     if (name == "COMPLIG.DBS") return &b.db.complig;
@@ -53,16 +93,15 @@ fio::LineBuffer* text_file(Builder& b, std::string_view name) {
 
 bool open_database(Builder& b, const DbFile& db) {
     static const fio::Format& unreadable = fio::layout("(' THE FILE ',A12,' CANNOT BE READ.')");
-    static const fio::Format& damaged = fio::layout("(1X,A)");
     char fail = 'N';
-    common::ENQUIRE(b.files.dir, db.name, true, fail, b.dlg, 'Y');
+    common::ENQUIRE(b.files.db_dir, db.name, true, fail, b.dlg, 'Y');
     if (fail == 'Y') return false;
-    const auto path = common::find_file(b.files.dir, db.name);
+    const auto path = common::find_file(b.files.db_dir, db.name);
     if (db.form == DbForm::unformatted) {
         common::UnformattedFile& f = std::string_view(db.name) == "THERMO.UNF" ? b.db.thermo : b.db.type6;
         if (f.load(*path, db.name) && f.require_sections(db.sections)) return true;
         if (f.message().empty()) b.dlg.show(unreadable, common::Text<12>(db.name));
-        else b.dlg.show(damaged, f.message());
+        else b.dlg.wrapped(" " + f.message());
         return false;
     }
     std::string content;
@@ -70,7 +109,32 @@ bool open_database(Builder& b, const DbFile& db) {
         b.dlg.show(unreadable, common::Text<12>(db.name));
         return false;
     }
+    const std::string fault = text_file_fault(db.name, content);
+    if (!fault.empty()) {
+        b.dlg.wrapped(" " + common::damaged_text_file(db.name, fault));
+        return false;
+    }
     text_file(b, db.name)->assign(std::move(content));
+    return true;
+}
+
+// SAMPLE.QUE and LAST.DAT, when there is one, taken for the session; false (message on the
+// screen) when either is in use by another session or is no plain file. A second session
+// in the folder thus stops at SAMPLE.QUE, before it has changed anything.
+bool take_own_files(Builder& b) {
+    static const fio::Format& refused = fio::layout("(1X,A,' cannot be used: ',A,'.  BRISKEL stops.')");
+    const auto transcript = common::file_path(b.files.dir, "SAMPLE.QUE");
+    const auto last = common::file_path(b.files.dir, "LAST.DAT");
+    b.files.last_path = *last;
+    if (!b.dlg.open_transcript(*transcript)) {
+        b.dlg.wrapped(fio::format(refused, transcript->filename().string(),
+                                  common::failure_text(b.dlg.transcript_error())));
+        return false;
+    }
+    if (!b.files.last.claim(*last)) {
+        b.dlg.wrapped(fio::format(refused, last->filename().string(), common::failure_text(b.files.last.error())));
+        return false;
+    }
     return true;
 }
 
@@ -178,27 +242,35 @@ bool Run::copy_seed(const std::filesystem::path& path) {
     return true;
 }
 
+// The output file is taken for the session (locked, a plain file) before LAST.DAT is made
+// empty, and emptied only when both are done: a file that the user agreed to replace is
+// left as it was when the session cannot start on it.
 bool Run::create_files() {
-    static const fio::Format& cannot = fio::layout("(' The file ',A,' cannot be created.')");
+    static const fio::Format& cannot = fio::layout("(' The file ',A,' cannot be created: ',A,'.')");
     ProblemFiles& f = b_.files;
     const std::string name = trimmed(b_.run.output_name.view());
-    if (common::upper(name) != open_output_name_) {
-        f.output.close();
-        open_output_name_.clear();
-        const auto path = common::file_path(f.dir, name);
-        const auto last = common::file_path(f.dir, "LAST.DAT");
-        common::OutputFile empty;
-        if (!path || !last || !f.output.open(*path, common::OutputFile::Mode::replace, "\n") ||
-            !empty.open(*last, common::OutputFile::Mode::replace, "\n") || !empty.close()) {
-            b_.dlg.show(cannot, f.output.is_open() ? std::string("LAST.DAT") : name);
-            f.output.close();
-            return false;
-        }
-        f.output_path = *path;
-        f.last_path = *last;
-        open_output_name_ = common::upper(name);
-        b_.run.output_opened = true;
+    if (common::upper(name) == open_output_name_) return true;
+    f.output.close();
+    open_output_name_.clear();
+    const auto path = common::file_path(f.dir, name);
+    const common::OutputFile::Guard own{true, true};
+    if (!path || !f.output.open(*path, common::OutputFile::Mode::append, "\n", own)) {
+        b_.dlg.wrapped(fio::format(cannot, name, common::failure_text(f.output.error())));
+        return false;
     }
+    if (!f.last.replace(f.last_path, "\n", [](fio::RecordSink&) {})) {
+        b_.dlg.wrapped(fio::format(cannot, f.last_path.filename().string(), common::failure_text(f.last.error())));
+        f.output.close();
+        return false;
+    }
+    if (!f.output.empty()) {
+        b_.dlg.wrapped(fio::format(cannot, name, common::failure_text(f.output.error())));
+        f.output.close();
+        return false;
+    }
+    f.output_path = *path;
+    open_output_name_ = common::upper(name);
+    b_.run.output_opened = true;
     return true;
 }
 
@@ -334,7 +406,8 @@ Stage Run::main_menu() {
 
 void Run::end() {
     static const fio::Format& generated = fio::layout("(' A Problem File Named ',A12,' Has Now Been Generated.')");
-    if (!b_.files.output.close()) b_.run.write_failed = true;
+    if (b_.files.output.is_open() && !b_.files.output.close()) b_.run.write_failed = true;
+    if (!b_.dlg.save_transcript()) b_.run.write_failed = true;
     b_.dlg.attributes(std::string(1, common::kEsc) + "[0m");
     b_.dlg.clear();
     if (b_.run.last_error == 0 && b_.run.output_opened && !b_.run.write_failed) {
@@ -359,11 +432,13 @@ void not_built(Builder& b, std::string_view what) {
     b.dlg.pause();
 }
 
-int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry) {
+int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry,
+            const std::filesystem::path& installed_db) {
     auto owner = std::make_unique<Builder>(console);
     Builder& b = *owner;
     b.entry = entry;
     b.files.dir = dir;
+    b.files.db_dir = database_folder(dir, installed_db);
     std::string notice;
     b.mc = common::MINVAL(notice);
     b.tiny_r4 = b.mc.tiny_r4;
@@ -371,11 +446,7 @@ int BRISKEL(const std::filesystem::path& dir, common::Console& console, const En
     for (const DbFile& db : kDatabase)
         if (!open_database(b, db)) return 1;
     if (!load_catalogue(b)) return 1;
-    const auto transcript = common::file_path(dir, "SAMPLE.QUE");
-    if (!transcript || !b.dlg.open_transcript(*transcript)) {
-        b.dlg.line(" THE FILE SAMPLE.QUE CANNOT BE CREATED.");
-        return 1;
-    }
+    if (!take_own_files(b)) return 1;
     INIT(b);
     Run run(b);
     Stage stage = Stage::output_prompt;
@@ -393,10 +464,14 @@ int BRISKEL(const std::filesystem::path& dir, common::Console& console, const En
             }
         }
         run.end();
-    } catch (const EndOfInput&) {
+    } catch (const EndOfInput& e) {
         input_ended = true;
         b.files.output.close();
-        b.dlg.line(" The keyboard input has ended: BRISKEL stops.  The problems finished so far are");
+        if (e.screen_lost)
+            console.write_error("briskel: the screen cannot be written: BRISKEL stops.  The problems finished so far\n"
+                                "are in the output file; LAST.DAT holds the last problem saved.\n");
+        b.dlg.line(e.screen_lost ? " The screen cannot be written: BRISKEL stops.  The problems finished so far are"
+                                 : " The keyboard input has ended: BRISKEL stops.  The problems finished so far are");
         b.dlg.line(" in the output file; LAST.DAT holds the last problem saved.");
     }
     const bool transcript_written = b.dlg.close_transcript();

@@ -11,7 +11,6 @@
 // The listing is the same records, each with a blank in front, after a page eject.
 // checkpoint() and append_problem() put the problem into LAST.DAT and the output file.
 #include <cmath>
-#include <system_error>
 
 #include "builder/core/ops.h"
 
@@ -164,24 +163,6 @@ void problem_records(Builder& b, fio::RecordSink& raw, bool listing) {
     fio::Writer(out, blank_record()).end();
 }
 
-// Writes the problem into `path` through a new file beside it, which then replaces it.
-bool replace_file(Builder& b, const std::filesystem::path& path) {
-    std::filesystem::path part = path;
-    part += ".part";
-    common::OutputFile f;
-    if (!f.open(part, common::OutputFile::Mode::replace, "\n")) return false;
-    WRITEP(b, f);
-    if (!f.close()) {
-        std::error_code ec;
-        std::filesystem::remove(part, ec);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::filesystem::remove(part, ec);
-    return !ec;
-}
-
 }  // namespace
 
 std::string sweep_mismatch(const Builder& b) {
@@ -241,9 +222,9 @@ void PRINTP(Builder& b) {
 }
 
 bool checkpoint(Builder& b) {
-    static const fio::Format& failed = fio::layout("(' LAST.DAT could not be written.')");
-    if (replace_file(b, b.files.last_path)) return true;
-    fio::Writer(b.dlg, failed).end();
+    static const fio::Format& failed = fio::layout("(' LAST.DAT could not be written: ',A,'.')");
+    if (b.files.last.replace(b.files.last_path, "\n", [&b](fio::RecordSink& out) { WRITEP(b, out); })) return true;
+    b.dlg.show(failed, common::failure_text(b.files.last.error()));
     b.run.write_failed = true;
     return false;
 }

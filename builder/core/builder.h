@@ -96,12 +96,15 @@ struct Databases {
     fio::LineBuffer comp;            // COMP.DBS, parsed into the catalogue by INIT
 };
 
-// The problem files of the run.
+// The files of the run. The problem file, LAST.DAT and SAMPLE.QUE (the dialogue's) are
+// locked for the session and must be plain files.
 struct ProblemFiles {
     std::filesystem::path dir;        // the working directory
+    std::filesystem::path db_dir;     // the database folder: the working directory or the installed one
     common::OutputFile output;        // the problem file being built, appended problem by problem
     std::filesystem::path output_path;
     std::filesystem::path last_path;  // LAST.DAT
+    common::ReplacedFile last;        // LAST.DAT, replaced whole at every checkpoint
 };
 
 struct Builder;

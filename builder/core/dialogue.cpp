@@ -1,11 +1,15 @@
 // The builder's dialogue layer: screen and transcript output, prompts and the answer rules.
 #include "builder/core/dialogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace builder {
 
 namespace {
+
+constexpr std::size_t kScreenWidth = 80;  // columns of the console
 
 std::string_view last_line(std::string_view prompt, std::string_view& before) {
     const std::size_t nl = prompt.rfind('\n');
@@ -19,6 +23,11 @@ std::string_view last_line(std::string_view prompt, std::string_view& before) {
 
 bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+std::string_view without_blanks_after(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace
 
 bool Range::holds(double v) const {
@@ -29,10 +38,24 @@ bool Range::holds(double v) const {
 }
 
 bool Dialogue::open_transcript(const std::filesystem::path& path) {
-    return transcript_.open(path, common::OutputFile::Mode::replace, "\n");
+    transcript_name_ = path.filename().string();
+    transcript_lost_ = false;
+    return transcript_.open(path, common::OutputFile::Mode::replace, "\n", common::OutputFile::Guard{true, true});
 }
 
-bool Dialogue::close_transcript() { return transcript_.close(); }
+bool Dialogue::save_transcript() {
+    if (transcript_lost_) return false;
+    if (!transcript_.is_open() || transcript_.flush()) return true;
+    transcript_lost_ = true;
+    wrapped(" " + transcript_name_ + " could not be written (" + common::failure_text(transcript_.error()) +
+            "): the record of this session ends before this point.");
+    return false;
+}
+
+bool Dialogue::close_transcript() {
+    const bool saved = save_transcript();
+    return transcript_.close() && saved;
+}
 
 void Dialogue::put_record(std::string_view line) {
     screen_.put_record(line);
@@ -41,6 +64,29 @@ void Dialogue::put_record(std::string_view line) {
 
 void Dialogue::lines(std::initializer_list<std::string_view> texts) {
     for (std::string_view t : texts) put_record(t);
+}
+
+void Dialogue::wrapped(std::string_view text) {
+    for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n')) {
+        wrapped(text.substr(0, nl));
+        text.remove_prefix(nl + 1);
+    }
+    const std::size_t indent = std::min(text.find_first_not_of(' '), text.size());
+    std::string_view rest = without_blanks_after(text);
+    std::string prefix;  // blank for the first line, the indentation for the others
+    for (;;) {
+        if (prefix.size() + rest.size() <= kScreenWidth) {
+            put_record(prefix + std::string(rest));
+            return;
+        }
+        const std::size_t room = kScreenWidth - prefix.size();
+        std::size_t cut = rest.rfind(' ', room);
+        if (cut == std::string_view::npos || cut <= (prefix.empty() ? indent : 0)) cut = room;  // one long word
+        put_record(prefix + std::string(without_blanks_after(rest.substr(0, cut))));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        prefix.assign(indent, ' ');
+    }
 }
 
 void Dialogue::clear() { common::CLRSCR(screen_); }
@@ -63,7 +109,13 @@ std::string Dialogue::ask(std::string_view prompt) {
             start = nl + 1;
         }
     }
+    save_transcript();  // before the prompt shows: what a user sees is saved
     console_.write(shown);
+    console_.flush();
+    if (console_.screen_lost()) {
+        transcript_.put_record(shown);
+        throw EndOfInput{true};
+    }
     std::string answer;
     if (!console_.read_line(answer)) {
         transcript_.put_record(shown);

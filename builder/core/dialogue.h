@@ -4,8 +4,10 @@
 // rules: one line per answer; a one-character answer is column 1, folded to upper case;
 // ENTER takes the default a prompt shows (a prompt without one asks again); numbers are
 // read in free form, and one that cannot be read asks again; file names and titles are
-// the first columns of the line. When the keyboard input ends, EndOfInput is thrown and
-// the run stops in order.
+// the first columns of the line. When the keyboard input ends, or the screen is gone, EndOfInput is thrown
+// and the run stops in order. The transcript is written out before every answer is
+// awaited, so that it holds the session up to the last prompt; when it cannot be, the
+// screen says so once.
 #pragma once
 
 #include <filesystem>
@@ -21,8 +23,10 @@
 
 namespace builder {
 
-// The keyboard input ended while an answer was awaited.
-struct EndOfInput {};
+// The keyboard input ended while an answer was awaited, or the screen is gone.
+struct EndOfInput {
+    bool screen_lost = false;  // the screen could not be written
+};
 
 // The numbers a numeric prompt takes.
 struct Range {
@@ -38,7 +42,12 @@ class Dialogue : public fio::RecordSink {
 public:
     explicit Dialogue(common::Console& console) : console_(console), screen_(console) {}
 
+    // The transcript, locked for the session; false (transcript_error()) when the file is in
+    // use, is not a plain file or cannot be written.
     bool open_transcript(const std::filesystem::path& path);
+    int transcript_error() const { return transcript_.error(); }
+    // Writes out what the transcript holds; false once anything of it could not be written.
+    bool save_transcript();
     bool close_transcript();
 
     // Screen output, copied to the transcript.
@@ -47,6 +56,9 @@ public:
     void lines(std::initializer_list<std::string_view> texts);
     template <class... A>
     void show(const fio::Format& f, const A&... a) { fio::write(*this, f, a...); }
+    // A message of any length as lines of at most 80 columns, broken between words (and at
+    // each newline); the lines after the first of a line are indented as the first.
+    void wrapped(std::string_view text);
     // Screen only: the screen clear and display attributes.
     void clear();
     void attributes(std::string_view escape_sequence);
@@ -78,6 +90,8 @@ private:
     common::Console& console_;
     common::ScreenSink screen_;
     common::OutputFile transcript_;
+    std::string transcript_name_;  // its file name, for the message that it is lost
+    bool transcript_lost_ = false; // a write of the transcript failed (the screen said so)
 };
 
 // Free-form reading of one number; false when the answer is empty, unreadable or not finite.

@@ -114,7 +114,9 @@ void EDITLVL3(Builder& b);
 // A name of a database file or of the builder's own files (LAST.DAT, SAMPLE.QUE), in any
 // case: neither a problem file nor an import file may take it.
 bool reserved_file_name(std::string_view name);
-// The whole program in the working directory `dir`; returns the exit status.
-int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry);
+// The whole program in the working directory `dir`, with the database of `dir` or else of
+// the installed suite's folder `installed_db`; returns the exit status.
+int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry,
+            const std::filesystem::path& installed_db = {});
 
 }  // namespace builder

@@ -1,7 +1,8 @@
 // Adsorption reactions read from an auxiliary adsorption database (a text file of added
 // species of type 2: a header with the type and the count, then one four-line record per
 // reaction):
-//   1. the file, named by the user (R returns), in the working folder;
+//   1. the file, named by the user (R returns), in the working folder or else in the
+//      database folder (where the suite installs HFODLM.ADS);
 //   2. the header: unreadable, a count of zero or a type other than 2 adds nothing;
 //   3. the reactions fill the room left in the added species table (50 in all); when the
 //      file holds more, those whose components the problem has are taken first, so that
@@ -62,7 +63,8 @@ void ADSFILIN(Builder& b, int& added) {
         name.assign(b.dlg.text(fio::format(ask, ' '), 16));
         const std::string_view given = name.trimmed();
         if (given == "R" || given == "r") return;
-        const auto path = common::find_file(b.files.dir, given);
+        auto path = common::find_file(b.files.dir, given);
+        if (!path && !b.files.db_dir.empty()) path = common::find_file(b.files.db_dir, given);
         if (path && common::load_file(*path, content)) break;
         b.dlg.show(missing);
     }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "builder/install.h"
@@ -57,8 +61,10 @@ Folder::Folder() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    // One folder per test and process: several builds may run the same tests at once.
-    dir_ = fs::temp_directory_path() / ("briskel_" + name + "_" + std::to_string(::getpid()));
+    // One folder per test, process and folder of the test: several builds may run the same
+    // tests at once, and a test may compare two folders.
+    static int made = 0;
+    dir_ = fs::temp_directory_path() / ("briskel_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir_ / f);
@@ -75,12 +81,80 @@ Session run_briskel(const Folder& folder, const std::vector<std::string>& answer
     Session s;
     s.status = builder::BRISKEL(folder.path(), console, builder::all_entry_points());
     s.screen = console.output;
-    s.transcript = read_text(folder / "SAMPLE.QUE");
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(folder / "SAMPLE.QUE", ec))) s.transcript = read_text(folder / "SAMPLE.QUE");
     return s;
 }
 
 Session run_briskel(const Folder& folder, std::initializer_list<std::string> answers) {
     return run_briskel(folder, std::vector<std::string>(answers));
+}
+
+Program::Program(const Folder& folder) {
+    std::signal(SIGPIPE, SIG_IGN);  // an answer sent after the program has ended is lost, nothing more
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    const std::string errors = (folder / "errors").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::chdir(folder.path().c_str()) != 0 || err < 0) ::_exit(126);
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err, 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err}) ::close(fd);
+        std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+        ::execl(BRISKEL_PATH, "briskel", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+}
+
+Program::~Program() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    for (int fd : {in_, out_})
+        if (fd >= 0) ::close(fd);
+}
+
+void Program::send(const std::string& answer) {
+    const std::string line = answer + "\n";
+    if (in_ >= 0 && ::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ADD_FAILURE() << "answer not sent";
+}
+
+bool Program::read_until(const std::string& text) {
+    for (;;) {
+        const std::size_t at = screen.find(text, seen_);
+        if (at != std::string::npos) {
+            seen_ = at + text.size();
+            return true;
+        }
+        pollfd p{out_, POLLIN, 0};
+        if (out_ < 0 || ::poll(&p, 1, 20000) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n <= 0) return false;
+        screen.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+void Program::close_screen() {
+    if (out_ >= 0) ::close(out_);
+    out_ = -1;
+}
+
+int Program::wait() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+    int status = 0;
+    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 Bench::Bench(const fs::path& dir) : b(std::make_unique<builder::Builder>(console)) {

@@ -49,6 +49,31 @@ struct Session {
 Session run_briskel(const Folder& folder, std::initializer_list<std::string> answers);
 Session run_briskel(const Folder& folder, const std::vector<std::string>& answers);
 
+// The briskel program running on its own in a folder, talking through pipes: answers go
+// one at a time, the screen is read as it comes, its error output is the folder's file
+// "errors". It is killed if still running at the end.
+class Program {
+public:
+    explicit Program(const Folder& folder);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    void send(const std::string& answer);
+    // Reads the screen until it holds `text` after what was read before; false when the
+    // screen ends or nothing comes for 20 seconds.
+    bool read_until(const std::string& text);
+    void close_screen();  // the reader of the screen goes away
+    // Ends the answers and waits for the program's end: its exit status, or 128 + the
+    // signal's number when a signal ended it.
+    int wait();
+    std::string screen;   // read so far
+
+private:
+    int pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::size_t seen_ = 0;  // the screen up to here held an awaited text
+};
+
 // A Builder on the installation's component catalogue, as after INIT, working in `dir`,
 // with scripted answers.
 struct Bench {
