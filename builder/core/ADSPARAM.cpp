@@ -107,8 +107,7 @@ void edit_surface(Builder& b, int s) {
     Problem& p = b.p;
     for (;;) {
         surface_screen(b, s);
-        b.dlg.line("  To change any of the above entries or to explore other possible values,");
-        b.dlg.line("  enter the number to the left of the entry.  Press ENTER to accept all settings.");
+        change_or_accept(b);
         int item = -1;
         for (;;) {
             const std::optional<int> c = b.dlg.columns("  ENTER CHOICE  > ", 2);

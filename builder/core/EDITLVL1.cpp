@@ -99,10 +99,14 @@ void show_screen(Builder& b) {
 
 }  // namespace
 
+void change_or_accept(Builder& b) {
+    b.dlg.line("  To change any of the above entries or to explore other possible values, enter");
+    b.dlg.line("  the number to the left of the entry.  Press ENTER to accept all settings.");
+}
+
 int EDITLVL1(Builder& b) {
     show_screen(b);
-    b.dlg.line("  To change any of the above entries or to explore other possible values,");
-    b.dlg.line("  enter the number to the left of the entry.  Press ENTER to accept all settings.");
+    change_or_accept(b);
     int choice = -1;
     for (;;) {
         const std::optional<int> c = b.dlg.columns("  ENTER CHOICE  > ", 2);

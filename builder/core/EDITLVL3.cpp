@@ -489,7 +489,8 @@ bool EditLevel3::edit_pairs(int l, int g) {
         d.lines({"  - To change the stoichiometry of a current component or to add a new",
                  "    component, enter the component id number.  You will be prompted for the",
                  "    stoichiometry.", "  - To delete a current component, enter its id number then enter zero for its",
-                 "    stoichiometry.", "  - To return to prior menu without making changes, enter zero for the id number."});
+                 "    stoichiometry.", "  - To return to prior menu without making changes, enter zero for the id",
+                 "    number."});
         const int c = static_cast<int>(d.whole("     ENTER component id > ", Range{0.0, 999.0, false, false, {}}));
         if (c == 0) return true;
         const float s = static_cast<float>(d.number("\n     ENTER stoichiometry > ", kStoichRange));

@@ -65,7 +65,7 @@ void ProblemReader::record(const fio::Format& f, A&... a) {
 
 void ProblemReader::refuse(int line, std::string_view why) {
     static const fio::Format& message = fio::layout("(' Line ',I5,' of the problem file: ',A)");
-    b_.dlg.show(message, line, why);
+    b_.dlg.wrapped(fio::format(message, line, why));
     throw Refused{};
 }
 

@@ -150,10 +150,25 @@ char Dialogue::choose(std::string_view prompt, std::string_view offered, char de
         if (auto c = letter(prompt, offered, deflt)) return *c;
 }
 
+void Dialogue::expected(const Range& r, bool whole_number) {
+    if (whole_number && r.refusal.empty() && r.low >= -2.0e9 && r.high <= 2.0e9) {
+        const long low = static_cast<long>(r.above_low ? std::floor(r.low) + 1.0 : std::ceil(r.low));
+        const long high = static_cast<long>(r.below_high ? std::ceil(r.high) - 1.0 : std::floor(r.high));
+        line(" A whole number from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here.");
+        return;
+    }
+    line(whole_number ? " A whole number is expected here." : " A number is expected here.");
+    if (!r.refusal.empty()) line(r.refusal);
+}
+
 double Dialogue::number(std::string_view prompt, const Range& r) {
     for (;;) {
         double v = 0.0;
-        if (!read_number(ask(prompt), v)) continue;
+        const std::string a = ask(prompt);
+        if (!read_number(a, v)) {
+            if (!is_blank(a)) expected(r, false);
+            continue;
+        }
         if (r.holds(v)) return v;
         if (!r.refusal.empty()) line(r.refusal);
     }
@@ -162,7 +177,11 @@ double Dialogue::number(std::string_view prompt, const Range& r) {
 long Dialogue::whole(std::string_view prompt, const Range& r) {
     for (;;) {
         double v = 0.0;
-        if (!read_number(ask(prompt), v) || v != std::floor(v) || std::fabs(v) > 2.0e9) continue;
+        const std::string a = ask(prompt);
+        if (!read_number(a, v) || v != std::floor(v) || std::fabs(v) > 2.0e9) {
+            if (!is_blank(a)) expected(r, true);
+            continue;
+        }
         if (r.holds(v)) return static_cast<long>(v);
         if (!r.refusal.empty()) line(r.refusal);
     }

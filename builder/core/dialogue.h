@@ -4,7 +4,8 @@
 // rules: one line per answer; a one-character answer is column 1, folded to upper case;
 // ENTER takes the default a prompt shows (a prompt without one asks again); numbers are
 // read in free form, and one that cannot be read asks again; file names and titles are
-// the first columns of the line. When the keyboard input ends, or the screen is gone, EndOfInput is thrown
+// the first columns of the line; a number that cannot be read gets a line saying what the
+// prompt takes. When the keyboard input ends, or the screen is gone, EndOfInput is thrown
 // and the run stops in order. The transcript is written out before every answer is
 // awaited, so that it holds the session up to the last prompt; when it cannot be, the
 // screen says so once.
@@ -87,6 +88,9 @@ public:
     fio::RecordSink& transcript() { return transcript_; }
 
 private:
+    // The line that says what a numeric prompt takes, for an answer that is no number.
+    void expected(const Range& r, bool whole_number);
+
     common::Console& console_;
     common::ScreenSink screen_;
     common::OutputFile transcript_;

@@ -98,6 +98,8 @@ float total_guess(const Builder& b, float total, float gfw, float charge);
 // ---- EDIT LEVEL I
 // Shows the EDIT LEVEL I screen and returns the item chosen: 0, 1 to 14 or 99.
 int EDITLVL1(Builder& b);
+// The two lines under an edit screen that say how to change an entry or accept them all.
+void change_or_accept(Builder& b);
 enum class ItemResult { done, back_to_seed_prompt };
 // Performs the edit of one item of EDIT LEVEL I.
 ItemResult ITEMEDIT(Builder& b, int item);

@@ -44,7 +44,7 @@ void status(Builder& b) {
 
 char menu(Builder& b) {
     static const fio::Format& options = fio::layout(
-        "(/,' _____________________________ ADSORPTION OPTIONS __','_____________________________',/,"
+        "(/,' _____________________________ ADSORPTION OPTIONS __','____________________________',/,"
         "'  Select an option:',/,'    1 = Add a NEW SURFACE with a site',/,"
         "'    2 = ADD a NEW SITE on an currently defined surface',/,"
         "'    3 = ADD a NEW REACTION at an currently defined site',/,"

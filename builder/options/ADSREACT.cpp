@@ -15,7 +15,7 @@ namespace {
 
 // Ion exchange: the problem's components, then the metal first on the site.
 void exchanged_metal(Builder& b) {
-    static const fio::Format& list = fio::layout("(6(2X,I3,1X,A8))");
+    static const fio::Format& list = fio::layout("(5(2X,I3,1X,A8))");
     static const fio::Format& ask = fio::layout(
         "(/,'  Enter the id number of the exchangable metal that',' originally occupies the',/,A1,"
         "' exchange site > ')");

@@ -5,8 +5,9 @@
 //   3. its attributes: charge, Debye-Huckel a and b, alkalinity factor and gram formula
 //      weight for components and aqueous species, the weight alone for minerals;
 //   4. its reaction, pair by pair (component and coefficient), shown as it grows, until
-//      it holds a reactant; an adsorbed species starts from its site, and under the
-//      activity Freundlich model its mass-balance pairs are asked in a second pass;
+//      it holds a reactant or the user abandons the species (R after a reaction without
+//      one); an adsorbed species starts from its site, and under the activity Freundlich
+//      model its mass-balance pairs are asked in a second pass;
 //   5. under the triple layer model, where the user asked to be offered it, whether all
 //      ions of the reaction count for the o-plane;
 //   6. for an electrostatic model the potential pairs: psi0 (and psib) with the charge the
@@ -130,8 +131,8 @@ void pass(Builder& b, Pairs& r, int limit, const fio::Format& shown, const commo
     }
 }
 
-// Step 4.
-void reaction(Builder& b, Definition& d) {
+// Step 4; false when the user abandons the species.
+bool reaction(Builder& b, Definition& d) {
     static const fio::Format& both = fio::layout(
         "(/,'     >>> Specify MASS ACTION and MASS BALANCE',' stoichiometry <<<')");
     static const fio::Format& action = fio::layout(
@@ -171,11 +172,17 @@ void reaction(Builder& b, Definition& d) {
         pass(b, d.main, limit, freundlich ? action_so_far : so_far, d.name);
         if (has_reactant(d.main)) break;
         b.dlg.show(products_only);
+        if (b.dlg.choose(" Press ENTER to reenter the reaction, or enter R to abandon this species > ", "R", 'E') ==
+            'R') {
+            b.dlg.line(" The species is not added.");
+            return false;
+        }
     }
     if (freundlich) {
         b.dlg.show(balance);
         pass(b, d.balance, MAXBALPAIR, balance_so_far, d.name);
     }
+    return true;
 }
 
 // Step 5: whether every ion of this triple-layer reaction counts for the o-plane.
@@ -264,7 +271,7 @@ bool ADDSPE(Builder& b, int type, common::Text<20>& name, int id, float logk, fl
     Definition d;
     d.name = name;
     attributes(b, d);
-    reaction(b, d);
+    if (!reaction(b, d)) return false;
     for (int i = 1; i <= d.main.n; ++i) COMINC(b, type, d.main.comp(i), catalogue_name(b, d.main.comp(i)).view(), 'N', 0);
     for (int i = 1; i <= d.balance.n; ++i)
         COMINC(b, type, d.balance.comp(i), catalogue_name(b, d.balance.comp(i)).view(), 'N', 0);

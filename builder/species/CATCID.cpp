@@ -142,7 +142,7 @@ void enter(Builder& b, Found& f, int target_type) {
     static const fio::Format& sites = fio::layout(
         "(/,A1,'  Enter the concentration of the adsorbing',' sites in moles/kg > ')");
     static const fio::Format& no_freedom = fio::layout(
-        "('  There are no more degrees of freedom left. ',A20,' can not be fixed.')");
+        "('  There are no more degrees of freedom left.',/,2X,A,' can not be fixed.')");
     static const fio::Format& pressure = fio::layout(
         "(/,A1,'  Enter the non-zero partial pressure (atm) of ',A20,' > ')");
     static const fio::Format& corrected = fio::layout("('  Corrected log K is ',F12.3)");
@@ -158,7 +158,7 @@ void enter(Builder& b, Found& f, int target_type) {
         p = static_cast<float>(b.dlg.number(fio::format(sites, ' '), kAmount));
     } else if (category == 6) {
         if (b.run.work.free_components < 1) {
-            b.dlg.show(no_freedom, f.name);
+            b.dlg.show(no_freedom, f.name.trimmed());
             b.dlg.pause();
             return;
         }
@@ -193,7 +193,7 @@ int new_id(Builder& b, int base, const common::Text<20>& name) {
 // Step 6: a species that is not in the database.
 void define(Builder& b, common::Text<20>& name, int target_type, int base, bool chosen) {
     static const fio::Format& none = fio::layout(
-        "('  No ',A20,' made up of the designated components is',' found in the database.')");
+        "('  No ',A,' made up of the designated components is',/,'  found in the database.')");
     static const fio::Format& offer = fio::layout(
         "(/,'  Do you want to define a new species comprised',' at least partly of those',/,A1,"
         "'  constituents you have already specified ? (Y,N)',' > ')");
@@ -206,7 +206,7 @@ void define(Builder& b, common::Text<20>& name, int target_type, int base, bool 
         return;
     }
     if (!chosen) {
-        b.dlg.show(none, name);
+        b.dlg.show(none, name.trimmed());
         if (!yes(b, fio::format(offer, ' '))) return;
     }
     const int category = b.run.species_category;

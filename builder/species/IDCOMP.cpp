@@ -1,7 +1,8 @@
 // Identification of one component against the component catalogue:
 //   1. by ID number (id_mode "Y", the first time too): 0 ends the entry, -1 switches to the
-//      first letter, an adsorption component is refused (they are added with their model),
-//      an ID that the catalogue lacks leads to the first letter;
+//      first letter, an answer that is no such number gets a line saying what is taken,
+//      an adsorption component is refused (they are added with their model), an ID that
+//      the catalogue lacks leads to the first letter;
 //   2. by first letter (id_mode "N"): "-" switches to the ID number, ENTER ends the entry;
 //      the components whose names begin with the letter (not the adsorption components,
 //      and for caller type 2 not the anions) are listed five to a line and one is chosen
@@ -48,6 +49,7 @@ Choice by_number(Builder& b) {
         const std::string_view field = std::string_view(a).substr(0, 4);
         if (field.find_first_not_of(' ') == std::string_view::npos) continue;  // no default
         if (fio::parse_int(field, v) && v <= 999) break;
+        b.dlg.line(" A component id number (up to 999), -1 or 0 is expected here.");
     }
     if (v == 0) return {Step::ended};
     if (v < 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <fstream>
 
@@ -75,12 +76,38 @@ Folder::~Folder() {
     if (!::testing::Test::HasFailure()) fs::remove_all(dir_, ec);
 }
 
+void ScreenConsole::write(std::string_view text) {
+    common::ScriptedConsole::write(text);
+    if (awaiting_echo_) {
+        awaiting_echo_ = false;
+        if (text == echo_) return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == common::kEsc) {  // ESC [ parameters letter
+            while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
+            ++i;
+        } else if (text[i] == '\n') {
+            if (line_.size() > 80) wide.push_back(line_);
+            line_.clear();
+        } else {
+            line_ += text[i];
+        }
+    }
+}
+
+bool ScreenConsole::read_line(std::string& line) {
+    awaiting_echo_ = common::ScriptedConsole::read_line(line);
+    echo_ = line;
+    return awaiting_echo_;
+}
+
 Session run_briskel(const Folder& folder, const std::vector<std::string>& answers) {
-    common::ScriptedConsole console;
+    ScreenConsole console;
     for (const std::string& a : answers) console.add_answer(a);
     Session s;
     s.status = builder::BRISKEL(folder.path(), console, builder::all_entry_points());
     s.screen = console.output;
+    EXPECT_TRUE(console.wide.empty()) << "a screen line passes column 80:\n" << console.wide.front();
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(folder / "SAMPLE.QUE", ec))) s.transcript = read_text(folder / "SAMPLE.QUE");
     return s;
@@ -165,6 +192,10 @@ Bench::Bench(const fs::path& dir) : b(std::make_unique<builder::Builder>(console
     b->files.last_path = dir / "LAST.DAT";
     b->db.comp.assign(read_text(fs::path(DATABASE_DIR) / "COMP.DBS"));
     builder::INIT(*b);
+}
+
+Bench::~Bench() {
+    EXPECT_TRUE(console.wide.empty()) << "a screen line passes column 80:\n" << console.wide.front();
 }
 
 void Bench::load_databases() {

@@ -40,6 +40,22 @@ private:
     fs::path dir_;
 };
 
+// Scripted answers on a console of 80 columns: every line shown wider than that, an
+// answer's echo aside, is kept in `wide` (escape sequences take no column). The sessions
+// and benches below expect none.
+class ScreenConsole : public common::ScriptedConsole {
+public:
+    using common::ScriptedConsole::ScriptedConsole;
+    void write(std::string_view text) override;
+    bool read_line(std::string& line) override;
+    std::vector<std::string> wide;
+
+private:
+    std::string line_;            // the line being shown, without escape sequences and echo
+    std::string echo_;            // the answer just read, which the next write shows
+    bool awaiting_echo_ = false;
+};
+
 // One whole run of briskel in a folder.
 struct Session {
     int status = -1;           // exit status
@@ -78,12 +94,13 @@ private:
 // with scripted answers.
 struct Bench {
     explicit Bench(const fs::path& dir);
+    ~Bench();
     void answer(std::initializer_list<std::string> answers);
     std::string screen() const { return console.output; }
     // Reads the species databases of the installation (THERMO.UNF, TYPE6.UNF, REDOX.DBS,
     // COMPLIG.DBS, GASES.DBS), as the program does at start-up.
     void load_databases();
-    common::ScriptedConsole console;
+    ScreenConsole console;
     std::unique_ptr<builder::Builder> b;
 };
 

@@ -69,8 +69,8 @@ TEST_F(EditLevel1, ScreenShowsEveryItemAsTheLevelDescribesIt) {
         " 14 Mass of soil per liter of solution for ACTIVITY Kd model:  5.00000E-01",
         " 99 Choose a different file to modify OR return to output filename prompt.",
         " ______________________________________________________________________________",
-        "  To change any of the above entries or to explore other possible values,",
-        "  enter the number to the left of the entry.  Press ENTER to accept all settings.",
+        "  To change any of the above entries or to explore other possible values, enter",
+        "  the number to the left of the entry.  Press ENTER to accept all settings.",
         "  ENTER CHOICE  > 15",  // 15 is not an item: the prompt again
         "  ENTER CHOICE  > 7"};
     const std::vector<std::string> screen = harness::lines_of(bench->screen());

@@ -1,6 +1,6 @@
 // Whole briskel runs on seeded random answers (letters, numbers of every size, blanks,
 // file names, garbage): every run ends with status 0 or 1, no screen line passes column
-// 80 (but for a few texts worded that wide), and corvane reads every
+// 80 (an answer's echo aside), and corvane reads every
 // problem the run wrote without an error of the file's form: an entry with the ID of a
 // component the problem does not list (3), a surface without its parameters (4), a value
 // out of range (5), an unknown component (6), an unreadable field (7). The output file must hold only such problems; LAST.DAT, the checkpoint of
@@ -64,20 +64,12 @@ private:
     std::mt19937 gen_;
 };
 
-// The screen lines that pass column 80 other than an answer's echo or one of the few texts
-// whose own wording is that wide.
+// The screen lines that pass column 80 other than an answer's echo.
 std::vector<std::string> wide_lines(const std::string& screen, const std::vector<std::string>& answers) {
-    static const char* const kWideTexts[] = {
-        "  enter the number to the left of the entry.  Press ENTER to accept all settings.",
-        " _____________________________ ADSORPTION OPTIONS _______________________________",
-        "  - To return to prior menu without making changes, enter zero for the id number.",
-        "  There are no more degrees of freedom left. ",
-        "  No "};  // "  No <category> made up of the designated components is found in the database."
     std::vector<std::string> wide;
     for (const std::string& line : harness::lines_of(screen)) {
         if (line.size() <= 80) continue;
         bool known = false;
-        for (const char* t : kWideTexts) known = known || line.rfind(t, 0) == 0;
         for (const std::string& a : answers)
             known = known || (!a.empty() && line.size() - a.size() <= 80 && line.compare(line.size() - a.size(), a.size(), a) == 0);
         if (!known) wide.push_back(line);

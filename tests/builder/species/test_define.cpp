@@ -46,7 +46,7 @@ TEST_F(DefineTest, UnknownIdMaySearchAgainOrEnd) {
     catcid(2, 2, {"1", "y", "1234567", "y", "7654321", "n", "n"});
     EXPECT_TRUE(shown("\n  The AQUEOUS SPECIES      with id number 1234567 was not found in\n the thermodynamic database.\n"));
     EXPECT_TRUE(shown("  Do you want to change the id # and search again ?  (Y,N) > y\n"));
-    EXPECT_TRUE(shown("  No AQUEOUS SPECIES      made up of the designated components is found in the database.\n"));
+    EXPECT_TRUE(shown("  No AQUEOUS SPECIES made up of the designated components is\n  found in the database.\n"));
     EXPECT_EQ(b->p.entry_count(2), 0);
     EXPECT_EQ(b->p.entry_count(7), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(DefineTest, GasWithoutFreeComponentIsRefused) {
     fixed(1, 4.0f);
     fixed(330, 7.0f);
     catcid(6, 3, {"n", "y", "3", ""});
-    EXPECT_TRUE(shown("  There are no more degrees of freedom left. H2(g)                can not be fixed.\n"));
+    EXPECT_TRUE(shown("  There are no more degrees of freedom left.\n  H2(g) can not be fixed.\n"));
     EXPECT_EQ(builder::find_entry(b->p, 3, 3300011), 0);
 }
 
@@ -118,8 +118,8 @@ TEST_F(DefineTest, NewAqueousSpeciesIsAnAddedRecord) {
 }
 
 TEST_F(DefineTest, TakenIdAndProductsOnlyAreRefused) {
-    answer({"y", "5007320", "y", "5007330", "", "0", "0", "0", "0", "10", "500", "-1", "n", "500", "1", "n", "", "0",
-            "0"});
+    answer({"y", "5007320", "y", "5007330", "", "0", "0", "0", "0", "10", "500", "-1", "n", "x", "", "500", "1", "n", "",
+            "0", "0"});
     b->run.species_category = 2;
     common::Text<20> name = "NEW";
     EXPECT_TRUE(builder::ADDSPE(*b, 2, name, 3307302, 0.0f, 0.0f));  // H2S(g)'s ID, then NaSO4-'s
@@ -132,6 +132,17 @@ TEST_F(DefineTest, TakenIdAndProductsOnlyAreRefused) {
     answer({"n"});
     EXPECT_FALSE(builder::ADDSPE(*b, 2, name, 5007330, 0.0f, 0.0f));
     EXPECT_EQ(b->p.entry_count(7), 1);
+    // R after a reaction of products only abandons the species: nothing is added, not even
+    // the components of the pairs entered.
+    answer({"", "0", "0", "0", "0", "10", "180", "-1", "n", "r"});
+    EXPECT_FALSE(builder::ADDSPE(*b, 2, name, 5007340, 0.0f, 0.0f));
+    EXPECT_TRUE(shown(" Reaction Does Not Have Any Reactants, Only Products. Reenter Reaction.\n"
+                      " Press ENTER to reenter the reaction, or enter R to abandon this species > r\n"
+                      " The species is not added.\n"));
+    EXPECT_EQ(b->p.entry_count(7), 1);
+    EXPECT_EQ(builder::find_entry(b->p, 1, 180), 0);
+    std::string left;
+    EXPECT_FALSE(bench->console.read_line(left)) << "answer left: " << left;
 }
 
 // The adsorbed species of a reaction on site 811 of surface 1.

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IdcompCase{"ById", {"150"}, 1, 0, 150, "Ca+2", ""},
         IdcompCase{"ZeroEnds", {"0"}, 1, -1, 0, "", ""},
-        IdcompCase{"AboveThreeDigitsAndBlankAskAgain", {"1000", "", "abc", "330"}, 1, 0, 330, "H+1", ""},
+        IdcompCase{"AboveThreeDigitsAndBlankAskAgain", {"1000", "", "abc", "330"}, 1, 0, 330, "H+1",
+                   "choice > abc\n A component id number (up to 999), -1 or 0 is expected here.\n"},
         IdcompCase{"AdsorptionComponentRefused", {"812"}, 1, 0, 0, "",
                    " Component ID number 812 is an adsorption component.  All adsorption components"},
         IdcompCase{"UnknownIdLeadsToTheLetter", {"999", "z", "1"}, 1, 0, 950, "Zn+2",
