@@ -22,7 +22,8 @@ constexpr int kModelComponents = 35;
 void report_write_failure(Builder& b) {
     static const fio::Format& f = fio::layout("(' The problem could not be written to ',A,A,'.')");
     const int error = b.files.output.error();
-    b.dlg.show(f, b.files.output_path.filename().string(), error ? ": " + common::failure_text(error) : "");
+    const std::string why = error ? ": " + common::failure_text(error) : "";
+    b.dlg.wrapped(fio::format(f, b.files.output_path.filename().string(), why));
     b.run.write_failed = true;
 }
 

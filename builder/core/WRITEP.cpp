@@ -224,7 +224,7 @@ void PRINTP(Builder& b) {
 bool checkpoint(Builder& b) {
     static const fio::Format& failed = fio::layout("(' LAST.DAT could not be written: ',A,'.')");
     if (b.files.last.replace(b.files.last_path, "\n", [&b](fio::RecordSink& out) { WRITEP(b, out); })) return true;
-    b.dlg.show(failed, common::failure_text(b.files.last.error()));
+    b.dlg.wrapped(fio::format(failed, common::failure_text(b.files.last.error())));
     b.run.write_failed = true;
     return false;
 }

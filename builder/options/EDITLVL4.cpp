@@ -32,6 +32,11 @@ bool numbers_of(std::string_view answer, std::vector<double>& values) {
     }
 }
 
+void expected_numbers(Builder& b, int n) {
+    b.dlg.line(" " + std::to_string(n) + (n == 1 ? " number is" : " numbers are") +
+               " expected here, separated by commas or spaces.");
+}
+
 void not_implemented(Builder& b) {
     b.dlg.clear();
     b.dlg.lines({" ***** Since not all of the required parameters for this option have been",

@@ -60,9 +60,15 @@ std::vector<int> ask_ids(Builder& b, int n, const char* one, const char* several
     static const fio::Format& step = fio::layout(
         "(' STEP 2 -ENTER THE ID NUMBERS (separated by commas) corresponding to the ',I1)");
     std::vector<double> v;
+    bool refused = false;  // the last answer held no such list: the new screen says what is taken
     for (;;) {
         b.dlg.clear();
         b.dlg.line();
+        if (refused)
+            b.dlg.line(" " + std::to_string(n) +
+                       (n == 1 ? " id number (a whole number up to 9999999) is expected here."
+                               : " id numbers (whole numbers up to 9999999) are expected here."));
+        refused = true;
         std::string answer;
         if (n == 1) {
             answer = b.dlg.ask(one);

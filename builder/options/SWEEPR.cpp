@@ -200,7 +200,10 @@ void listed_values(Builder& b) {
     std::vector<double> v;
     for (;;) {
         b.dlg.show(next, n - 1, sweep_label(p));
-        if (!numbers_of(b.dlg.ask(" with commas or spaces > "), v) || static_cast<int>(v.size()) < n - 1) continue;
+        if (!numbers_of(b.dlg.ask(" with commas or spaces > "), v) || static_cast<int>(v.size()) < n - 1) {
+            expected_numbers(b, n - 1);
+            continue;
+        }
         bool fits = true, representable = true;
         for (int i = 0; i < n - 1; ++i) {
             if (sweeps_activity(p)) fits = fits && kActivityValue.holds(v[i]);

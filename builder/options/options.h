@@ -29,6 +29,8 @@ constexpr std::string_view kPause = "  Press ENTER to continue";
 // The numbers of an answer, separated by commas or blanks; false when one of them cannot
 // be read.
 bool numbers_of(std::string_view answer, std::vector<double>& values);
+// The line that says how many numbers a prompt for a list of them takes.
+void expected_numbers(Builder& b, int n);
 // The spreadsheet import file dialogue.
 void MPORT123(Builder& b);
 

@@ -65,7 +65,8 @@ Folder::Folder() {
     // One folder per test, process and folder of the test: several builds may run the same
     // tests at once, and a test may compare two folders.
     static int made = 0;
-    dir_ = fs::temp_directory_path() / ("briskel_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+    dir_ = fs::temp_directory_path() /
+           ("briskel_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     for (const char* f : kDatabaseFiles) fs::copy_file(fs::path(DATABASE_DIR) / f, dir_ / f);
@@ -109,7 +110,8 @@ Session run_briskel(const Folder& folder, const std::vector<std::string>& answer
     s.screen = console.output;
     EXPECT_TRUE(console.wide.empty()) << "a screen line passes column 80:\n" << console.wide.front();
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(folder / "SAMPLE.QUE", ec))) s.transcript = read_text(folder / "SAMPLE.QUE");
+    if (fs::is_regular_file(fs::symlink_status(folder / "SAMPLE.QUE", ec)))  // a FIFO would not end
+        s.transcript = read_text(folder / "SAMPLE.QUE");
     return s;
 }
 
@@ -151,7 +153,8 @@ Program::~Program() {
 
 void Program::send(const std::string& answer) {
     const std::string line = answer + "\n";
-    if (in_ >= 0 && ::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ADD_FAILURE() << "answer not sent";
+    if (in_ >= 0 && ::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        ADD_FAILURE() << "answer not sent";
 }
 
 bool Program::read_until(const std::string& text) {

@@ -78,14 +78,19 @@ TEST_F(TrappedAnswers, NumericPromptSaysWhatItTakes) {
     };
     const builder::Range ids{1.0, 9999999.0, false, false, " The id number must lie from 1 to 9999999."};
     const Case cases[] = {
-        {false, builder::kPhRange, {"abc", "7"}, 7.0, "> abc\n A number is expected here.\n The pH must lie from 0 to 14.\n"},
-        {false, builder::kPhRange, {"inf", "7.5"}, 7.5, "> inf\n A number is expected here.\n The pH must lie from 0 to 14.\n"},
+        {false, builder::kPhRange, {"abc", "7"}, 7.0,
+         "> abc\n A number is expected here.\n The pH must lie from 0 to 14.\n"},
+        {false, builder::kPhRange, {"inf", "7.5"}, 7.5,
+         "> inf\n A number is expected here.\n The pH must lie from 0 to 14.\n"},
         {false, builder::Range{}, {"1e999", "-nan", "2"}, 2.0,
          "> 1e999\n A number is expected here.\n Value > -nan\n A number is expected here.\n Value > 2\n"},
         {true, builder::Range{0.0, 9.0, false, false, {}}, {"x", "2.5", "3"}, 3.0,
-         "> x\n A whole number from 0 to 9 is expected here.\n Value > 2.5\n A whole number from 0 to 9 is expected here.\n"},
-        {true, builder::Range{0.0, 5.0, true, true, {}}, {"nan", "4"}, 4.0, "> nan\n A whole number from 1 to 4 is expected here.\n"},
-        {true, ids, {"1e999", "20"}, 20.0, "> 1e999\n A whole number is expected here.\n The id number must lie from 1 to 9999999.\n"},
+         "> x\n A whole number from 0 to 9 is expected here.\n"
+         " Value > 2.5\n A whole number from 0 to 9 is expected here.\n"},
+        {true, builder::Range{0.0, 5.0, true, true, {}}, {"nan", "4"}, 4.0,
+         "> nan\n A whole number from 1 to 4 is expected here.\n"},
+        {true, ids, {"1e999", "20"}, 20.0,
+         "> 1e999\n A whole number is expected here.\n The id number must lie from 1 to 9999999.\n"},
         {true, builder::Range{0.0, 9.0, false, false, {}}, {"12", "", "5"}, 5.0, "> 12\n Value > \n Value > 5\n"},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,8 @@ TEST_F(SessionFiles, FileThatAnotherRunHoldsIsLeftAlone) {
     };
     const Case cases[] = {
         {"T.DAT", {"T.DAT", "Y", "", "X", "Y"}, " The file T.DAT cannot be created: it is in use by another run.\n", 0},
-        {"LAST.DAT", {"T.DAT", "", "", "X"}, " LAST.DAT cannot be used: it is in use by another run.  BRISKEL stops.\n", 1}};
+        {"LAST.DAT", {"T.DAT", "", "", "X"},
+         " LAST.DAT cannot be used: it is in use by another run.  BRISKEL stops.\n", 1}};
     for (const Case& c : cases) {
         Folder folder;
         harness::write_text(folder / c.file, "held\n");
@@ -139,7 +140,8 @@ TEST_F(SessionFiles, WhatIsNoPlainFileOfItsOwnIsRefused) {
             if (!own && k.kind != Kind::fifo) answers.push_back("Y");  // it exists: replace it
             for (const char* a : {"", "X", "Y"}) answers.push_back(a);
             const Session s = harness::run_briskel(folder, answers);
-            const std::string message = own ? " " + std::string(file) + " cannot be used: " + k.why + ".  BRISKEL stops.\n"
+            const std::string message = own ? " " + std::string(file) + " cannot be used: " + k.why +
+                                                  ".  BRISKEL stops.\n"
                                             : " The file T.DAT cannot be created: " + std::string(k.why) + ".\n";
             EXPECT_EQ(s.status, own ? 1 : 0) << file << ", " << k.why;
             EXPECT_NE(s.screen.find(message), std::string::npos) << file << ", " << k.why << "\n" << s.screen;
@@ -325,7 +327,8 @@ TEST_F(SessionFiles, FullDiskIsReportedAndLeavesWholeFiles) {
         // The transcript is the session's up to the first failure it records, if any.
         const std::string transcript = harness::read_text(dir / "SAMPLE.QUE");
         const std::size_t failure = transcript.find(" could not be written");
-        const std::string before = transcript.substr(0, failure == std::string::npos ? failure : transcript.rfind('\n', failure) + 1);
+        const std::string before =
+            transcript.substr(0, failure == std::string::npos ? failure : transcript.rfind('\n', failure) + 1);
         EXPECT_GT(before.size(), 1000u);
         EXPECT_EQ(reference.transcript.compare(0, before.size(), before), 0) << "not the start of the session";
         if (transcript_lost) {

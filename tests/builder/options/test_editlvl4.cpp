@@ -97,8 +97,9 @@ TEST_F(EditLevel4, ActivityIsRefusedForAComponentThatIsNotFixed) {
 TEST_F(EditLevel4, ExplicitPhValuesFollowTheProblemsOwnAndAChangedMeaningAsksForThemAgain) {
     component(950, 1e-3f);
     fix_ph(5.0f);
-    // pH, 5 values given explicitly (4 asked for, the start kept), R.
-    run(builder::SWEEPR, {"330", "2", "5", "2", "N", "6, 6.5 7,8", "R"});
+    // pH, 5 values given explicitly (4 asked for, the start kept; a list with a word and
+    // one too short asked again, saying what is taken), R.
+    run(builder::SWEEPR, {"330", "2", "5", "2", "N", "6 abc 7 8", "6 7", "6, 6.5 7,8", "R"});
     const builder::Problem& p = b->p;
     EXPECT_EQ(p.sweep_kind(), 2);
     EXPECT_EQ(p.sweep_count, 5);
@@ -106,6 +107,7 @@ TEST_F(EditLevel4, ExplicitPhValuesFollowTheProblemsOwnAndAChangedMeaningAsksFor
     EXPECT_FLOAT_EQ(p.sweep_value(5), 8.0f);
     EXPECT_NE(screen().find(" Enter the next  4 successive pH   values separating them from one another\n"),
               std::string::npos);
+    EXPECT_EQ(harness::occurrences(screen(), "\n 4 numbers are expected here, separated by commas or spaces.\n"), 2);
     EXPECT_NE(screen().find("                          ------ VALUES ------\n"
                             "         5.00    6.00    6.50    7.00    8.00\n"),
               std::string::npos)
@@ -154,8 +156,9 @@ TEST_F(EditLevel4, SpreadsheetSelectionMenusAndTheirChecks) {
     run(builder::MPORT123, {"3", "1", "A.PRN", "R", ""});
     EXPECT_EQ(harness::lines_of(harness::problem_text(*b))[3], "0 0 1 0 0 0 0 0 1 1 0 0 3");
     // Species IDs are taken as given; a name with a directory is refused.
-    run(builder::MPORT123, {"3", "2", "2", "9501400 1400000", "", "1", "../X.PRN", "", "X.PRN", "R"});
+    run(builder::MPORT123, {"3", "2", "2", "9501400 x", "9501400 1400000", "", "1", "../X.PRN", "", "X.PRN", "R"});
     EXPECT_EQ(p.select_id(2), 1400000);
+    EXPECT_NE(screen().find(" 2 id numbers (whole numbers up to 9999999) are expected here.\n"), std::string::npos);
     EXPECT_EQ(p.import_file, "X.PRN");
     EXPECT_NE(screen().find("   9501400   1400000\n"), std::string::npos);
 }
