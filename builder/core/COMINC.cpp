@@ -86,26 +86,25 @@ bool COMINC(Builder& b, int caller_type, int id, std::string_view name, char zer
     return true;
 }
 
-float total_guess(const Builder& b, float total, float gfw, float charge) {
+double molal_estimate(const Builder& b, float value, float gfw, float charge) {
     const Problem& p = b.p;
     const double rho = p.solution_density;
-    double x = total;
     switch (p.conc_units_code) {
-        case 2:
-            if (gfw <= b.tiny_r4) return -16.0f;  // no weight (e-): the default guess
-            x = total * 0.001 / (rho * gfw);
-            break;
-        case 3:
-            if (gfw <= b.tiny_r4) return -16.0f;
-            x = total * 0.001 / gfw;
-            break;
-        case 4:  // an uncharged component counts one equivalent per mole, as the model converts
-            x = total * 0.001 / (std::max(1.0, std::fabs(static_cast<double>(charge))) * rho);
-            break;
-        default:
-            break;
+        case 2: return gfw <= b.tiny_r4 ? 0.0 : value * 0.001 / (rho * gfw);
+        case 3: return gfw <= b.tiny_r4 ? 0.0 : value * 0.001 / gfw;
+        // An uncharged component counts one equivalent per mole, as the model converts.
+        case 4: return value * 0.001 / (std::max(1.0, std::fabs(static_cast<double>(charge))) * rho);
+        default: return value;
     }
-    return static_cast<float>(x > b.tiny_r4 ? std::log10(x) : x);
+}
+
+float total_guess(const Builder& b, float total, float gfw, float charge) {
+    const Problem& p = b.p;
+    if ((p.conc_units_code == 2 || p.conc_units_code == 3) && gfw <= b.tiny_r4) return -16.0f;  // no weight (e-)
+    // Worked in double precision: a trace total whose estimate lies below the single-
+    // precision threshold still has its logarithm, not an activity of about 1.
+    const double x = molal_estimate(b, total, gfw, charge);
+    return static_cast<float>(x > 0.0 ? std::log10(x) : x);
 }
 
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt) {

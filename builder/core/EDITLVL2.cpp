@@ -71,10 +71,21 @@ bool total(Builder& b, const CatalogueEntry& c) {
     return full == 0;
 }
 
-// One component with a fixed activity; false when a list is full.
+// One component with a fixed activity; false when a list is full. The activity in molal
+// must have a log activity that its fields hold (a guess in F7.2, minus it in F9.4).
 bool fixed_activity(Builder& b, const CatalogueEntry& c) {
-    const float a = static_cast<float>(b.dlg.number(amount_prompt(b, c, true), kAboveZeroRange));
-    const float l = log_molal(b, c.id, a, c);
+    float l = 0.0f;
+    for (;;) {
+        const float a = static_cast<float>(b.dlg.number(amount_prompt(b, c, true), kAboveZeroRange));
+        // Sites are molar in every unit; a component without a formula weight is taken as molal.
+        double x = is_ligand(c.id) ? a : molal_estimate(b, a, c.gfw, c.charge);
+        if (x == 0.0) x = a;
+        if (x > 0.0 && kGuessRange.holds(std::log10(x))) {
+            l = static_cast<float>(std::log10(x));
+            break;
+        }
+        b.dlg.line(" The activity must be one whose log10 in molal lies from -999.99 to 3.");
+    }
     int full = 0;
     SPEADD(b, 1, c.id, c.name.view(), 0.0f, l, c.gfw, c.charge, 1, 1, full, 0);
     if (full == 1) return false;

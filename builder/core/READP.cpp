@@ -10,9 +10,11 @@
 //   5. the values derived from what was read: catalogue data of the components, the
 //      sweep's start value, the H+ activity.
 // The problem is read into a fresh record and taken over only when it is complete. A
-// value the builder's tables cannot hold, an unreadable field or a file that ends inside
-// the problem refuses it with a message naming the line.
+// value the builder's tables cannot hold, a value that no longer fits its field once
+// kept in single precision (9999.9999 in F9.4 becomes 10000), an unreadable field or a
+// file that ends inside the problem refuses it with a message naming the line.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -37,6 +39,10 @@ private:
     void record(const fio::Format& f, A&... a);
     [[noreturn]] void refuse(int line, std::string_view why);
     [[noreturn]] void refuse_here(std::string_view why) { refuse(file_.line_number(), why); }
+    // Refuses the problem at `line` when `v`, as kept, does not fit the field (`edit`)
+    // the builder writes it in.
+    void fits(int line, float v, const char* edit);
+    void fits_here(float v, const char* edit) { fits(file_.line_number(), v, edit); }
     void conditions();
     void sweep();
     void selection();
@@ -44,6 +50,7 @@ private:
     void components();
     void type_changes();
     void added_species();
+    void added_fits(int l, int line);
     void header(int& type, int& count);
     common::Text<20> name_after_slash() const;
 
@@ -69,6 +76,17 @@ void ProblemReader::refuse(int line, std::string_view why) {
     throw Refused{};
 }
 
+void ProblemReader::fits(int line, float v, const char* edit) {
+    const std::string written = fio::format(fio::layout(std::string("(") + edit + ")"), v);
+    if (written.find('*') == std::string::npos) return;
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.8g", static_cast<double>(v));
+    static const fio::Format& message = fio::layout("(' Line ',I5,' of the problem file: value ',A,' does not fit its field ',A,'.')");
+    b_.dlg.show(message, line, kept, edit);
+    b_.dlg.line(" (BRISKEL keeps values in single precision, to about 7 digits.)");
+    throw Refused{};
+}
+
 // The name that follows the "/" after the values of a component or type-change line.
 common::Text<20> ProblemReader::name_after_slash() const {
     const std::string_view line = file_.line(static_cast<std::size_t>(file_.line_number() - 1));
@@ -87,6 +105,9 @@ void ProblemReader::conditions() {
     static constexpr Bound kBounds[] = {{1, 0, 1},  {4, 0, 2},  {5, 0, 4},  {7, 0, 1},
                                         {10, 0, 2}, {11, 0, 2}, {12, 0, 6}, {13, 0, 3}};
     record(in, q_.temperature, q_.conc_units, q_.ionic_strength, q_.soil_mass);
+    fits_here(q_.temperature, q_.temperature >= 99.995f ? "F5.1" : "F5.2");
+    fits_here(q_.ionic_strength, "F6.3");
+    fits_here(q_.soil_mass, "1PE12.5");
     fio::Reader r(file_, digits);
     for (int i = 1; i <= NFLAG; ++i) r >> q_.flag(i);
     if (r.end() != fio::ReadStatus::ok) {
@@ -120,8 +141,10 @@ void ProblemReader::sweep() {
         refuse_here("the sweep variable must be ACTIVITY or TOTAL CONC.");
     if (q_.sweep_count < 1 || q_.sweep_count > MAXSWEEPVAL)
         refuse_here("a sweep holds 1 to " + std::to_string(MAXSWEEPVAL) + " values.");
+    const char* edit = activity ? "F6.2" : "1PE10.3";
     if (q_.sweep_kind() == 1) {
         record(activity ? step_activity : step_total, q_.sweep_increment);
+        fits_here(q_.sweep_increment, edit);
         return;
     }
     if (q_.sweep_count < 2) return;  // no listed values, no line
@@ -132,6 +155,7 @@ void ProblemReader::sweep() {
             refuse(r.error().line, "the field \"" + r.error().field + "\" cannot be read.");
         refuse(file_.line_number() + 1, "the file ends in the middle of a problem.");
     }
+    for (int s = 2; s <= q_.sweep_count; ++s) fits_here(q_.sweep_value(s), edit);
 }
 
 void ProblemReader::selection() {
@@ -161,6 +185,10 @@ void ProblemReader::adsorption() {
         float solid = 0.0f, area = 0.0f, c1 = 0.0f, c2 = 0.0f;
         int number = 0;
         record(surface, solid, area, c1, c2, number);
+        fits_here(solid, "1PE9.3");
+        fits_here(area, "F7.2");
+        fits_here(c1, "F5.3");
+        fits_here(c2, "F5.3");
         const int s = number - 80;
         if (s < 1 || s > MAXSURF) refuse_here("a surface number must lie from 81 to 85.");
         if (seen[s - 1]) refuse_here("surface " + std::to_string(number) + " is given twice.");
@@ -181,6 +209,8 @@ void ProblemReader::components() {
         char improve = ' ';
         record(in, id, total, guess, improve);
         if (id == 0) return;
+        fits_here(total, "1PE10.3");
+        fits_here(guess, "F7.2");
         if (q_.entry_count(1) == MAXENTRY)
             refuse_here("more than " + std::to_string(MAXENTRY) + " components.");
         const int k = ++q_.entry_count(1);
@@ -230,6 +260,9 @@ void ProblemReader::type_changes() {
             else
                 record(other_in, q_.entry_id(t, k), q_.entry_value_1(t, k), q_.entry_value_2(t, k));
             q_.entry_name(t, k) = name_after_slash();
+            fits_here(q_.entry_value_1(t, k), "F9.4");
+            fits_here(q_.entry_value_2(t, k), "F9.4");
+            if (t == 4) fits_here(q_.finite_amount(k), "1PE10.3");
             if (t == 3 && q_.entry_id(t, k) == kHydrogen) q_.h_log_activity = -q_.entry_value_1(t, k);
             if (t == 3 && q_.sweep_kind() > 0 && q_.entry_id(t, k) == q_.sweep_component &&
                 q_.sweep_variable == "ACTIVITY  ") {
@@ -238,6 +271,22 @@ void ProblemReader::type_changes() {
             }
         }
     }
+}
+
+// The fields of added species l, whose record begins at `line`, in the layout of the
+// problem file.
+void ProblemReader::added_fits(int l, int line) {
+    fits(line, q_.entry_value_2(7, l), "F10.4");
+    fits(line, q_.entry_value_1(7, l), "F10.4");
+    fits(line, q_.added_min_logk(l), "F8.3");
+    fits(line, q_.added_max_logk(l), "F8.3");
+    fits(line, q_.added_charge(l), "F5.2");
+    fits(line, q_.added_dha(l), "F5.2");
+    fits(line, q_.added_dhb(l), "F5.2");
+    fits(line, q_.added_gfw(l), "F9.4");
+    fits(line + 1, q_.added_alk(l), "F5.2");
+    for (int j = 1; j <= MAXMAINPAIR; ++j) fits(line + (j <= 6 ? 1 : 2), q_.added_coef(l, j), "F7.3");
+    for (int j = 1; j <= MAXBALPAIR; ++j) fits(line + 3, q_.added_mb_coef(l, j), "F7.3");
 }
 
 void ProblemReader::added_species() {
@@ -258,6 +307,7 @@ void ProblemReader::added_species() {
                 refuse(file_.line_number() - 2, "an added species has 0 to 12 stoichiometry pairs.");
             if (q_.added_mb_pairs(l) < 0 || q_.added_mb_pairs(l) > MAXBALPAIR)
                 refuse_here("an added species has 0 to 3 mass-balance pairs.");
+            added_fits(l, file_.line_number() - 3);
         }
     }
 }

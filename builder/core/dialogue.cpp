@@ -169,8 +169,12 @@ double Dialogue::number(std::string_view prompt, const Range& r) {
             if (!is_blank(a)) expected(r, false);
             continue;
         }
-        if (r.holds(v)) return v;
-        if (!r.refusal.empty()) line(r.refusal);
+        if (r.holds(v) && storable(v)) return v;
+        if (!r.holds(v)) {
+            if (!r.refusal.empty()) line(r.refusal);
+        } else {
+            line(kUnstorable);
+        }
     }
 }
 
@@ -204,6 +208,11 @@ std::string Dialogue::text(std::string_view prompt, std::size_t width) {
 }
 
 void Dialogue::pause(std::string_view text) { ask(text); }
+
+bool storable(double v) {
+    const float kept = static_cast<float>(v);
+    return v == 0.0 || std::isnormal(kept) || std::isinf(kept);
+}
 
 bool read_number(std::string_view answer, double& value) {
     if (is_blank(answer)) return false;

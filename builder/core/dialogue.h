@@ -72,7 +72,8 @@ public:
     std::optional<char> letter(std::string_view prompt, std::string_view offered, char deflt = 0);
     // The same, asked until the answer is offered.
     char choose(std::string_view prompt, std::string_view offered, char deflt = 0);
-    // A free-form number within `r`, asked until one is given.
+    // A free-form number within `r` that the builder can keep (storable), asked until one
+    // is given.
     double number(std::string_view prompt, const Range& r = {});
     // A whole number within `r`, asked until one is given.
     long whole(std::string_view prompt, const Range& r = {});
@@ -97,6 +98,13 @@ private:
     std::string transcript_name_;  // its file name, for the message that it is lost
     bool transcript_lost_ = false; // a write of the transcript failed (the screen said so)
 };
+
+// False for a number the builder cannot keep because it is too small: it stores its reals
+// in single precision, where a value below 1.2E-38 in magnitude would become 0 or lose its
+// digits. (The upper end, 3.4E+38, is each prompt's range.) A number answer must be 0 or
+// at least that large.
+bool storable(double v);
+constexpr std::string_view kUnstorable = " The value must be 0 or at least 1.2E-38 in magnitude.";
 
 // Free-form reading of one number; false when the answer is empty, unreadable or not finite.
 bool read_number(std::string_view answer, double& value);

@@ -107,6 +107,12 @@ int find_entry(const Problem& p, int type, int id) {
     return 0;
 }
 
+int listed_type(const Problem& p, int id, int except) {
+    for (int t = 2; t <= NFILETYPE; ++t)
+        if (t != except && find_entry(p, t, id) != 0) return t;
+    return 0;
+}
+
 int INCR(Builder& b, int count, int limit, int& full) {
     static const fio::Format& exceeds = fio::layout("(' Incremented Number ',I3,' Exceeds Allowed ',I3,'.')");
     full = 0;

@@ -52,6 +52,9 @@ int INCR(Builder& b, int count, int limit, int& full);
 // 0 (full = 1) when the list is full.
 int SPEADD(Builder& b, int type, int id, std::string_view name, float first_value, float second_value,
            float p, float q, int set_first, int set_second, int& full, int lookup);
+// The first of the types 2 to 6, other than `except`, that lists the species `id` (a
+// species takes one type: the model refuses a mineral listed twice), 0 when none does.
+int listed_type(const Problem& p, int id, int except);
 // Removes entry k of `type`; later entries move up.
 void DLTCOMP(Builder& b, int type, int k);
 // Keeps the electron out of the mass balance unless pe is fixed.
@@ -89,10 +92,13 @@ void PECALC(Builder& b, common::Text<20>& name, float& total, float& log_act, in
 void CACALC(Builder& b, common::Text<20>& name, float& total, float& log_act, int& done);
 // An optional guess: the value entered, or `deflt` (ask = 1: no yes/no question).
 float FGUESS(Builder& b, std::string_view name, int ask, float deflt);
-// The log activity guess of a component from its total in the problem's units (molal
-// estimate X: total; mg/l total 0.001/(rho gfw); ppm total 0.001/gfw; meq/l total
-// 0.001/(max(1, |charge|) rho)): log10 X, or X itself when X is not above the zero
-// threshold; -16 in mg/l and ppm for a component without a formula weight.
+// The molal estimate X of a concentration in the problem's units: molal as it stands; mg/l
+// value 0.001/(rho gfw); ppm value 0.001/gfw; meq/l value 0.001/(max(1, |charge|) rho);
+// 0 in mg/l and ppm for a component without a formula weight.
+double molal_estimate(const Builder& b, float value, float gfw, float charge);
+// The log activity guess of a component from its total in the problem's units: log10 X of
+// the molal estimate, or X itself when X is not above 0; -16 in mg/l and ppm for a
+// component without a formula weight.
 float total_guess(const Builder& b, float total, float gfw, float charge);
 
 // ---- EDIT LEVEL I

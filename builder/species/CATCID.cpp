@@ -136,6 +136,20 @@ bool already_listed(Builder& b, int k, int type, int id) {
     return true;
 }
 
+// True (after the message) when another type already lists the species: a species takes
+// one type, as the model reads the file.
+bool listed_elsewhere(Builder& b, int type, int id) {
+    static const fio::Format& other = fio::layout(
+        "(' Id # ',I7,' is already an entry of TYPE ',I1,': a species takes one type only.',/,"
+        "' Delete that entry first (EDIT LEVEL III) to give it this type.')");
+    if (id < 1000) return false;
+    const int t = listed_type(b.p, id, type);
+    if (t == 0) return false;
+    b.dlg.show(other, id, t);
+    b.dlg.pause();
+    return true;
+}
+
 // Step 5: a species found goes into the target type.
 void enter(Builder& b, Found& f, int target_type) {
     static const fio::Format& amount = fio::layout("(/,A1,'  Enter the amount of solid in moles/l > ')");
@@ -150,6 +164,7 @@ void enter(Builder& b, Found& f, int target_type) {
                                    " The amount must be above 0 and at most 1.0E+38."};
     static constexpr Range kPressure{0.0, 1.0e30, true, false, {}};
     if (already_listed(b, find_entry(b.p, target_type, f.id), target_type, f.id)) return;
+    if (listed_elsewhere(b, target_type, f.id)) return;
     const int category = b.run.species_category;
     float p = 0.0f;
     if (target_type == 4) {

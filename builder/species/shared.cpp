@@ -1,47 +1,7 @@
-// The species files read record by record, the look-up of an ID in all of them, the
-// menus of the list files and the constituents of a species.
+// The catalogue names, the menus of the list files and the constituents of a species.
 #include "builder/species/shared.h"
 
 namespace builder {
-
-namespace {
-
-constexpr SpeciesFile kAllFiles[] = {SpeciesFile::thermo, SpeciesFile::type6, SpeciesFile::redox,
-                                     SpeciesFile::complig, SpeciesFile::gases};
-
-}  // namespace
-
-SpeciesReader::SpeciesReader(Builder& b, SpeciesFile file) {
-    switch (file) {
-        case SpeciesFile::thermo: unformatted_ = &b.db.thermo; break;
-        case SpeciesFile::type6: unformatted_ = &b.db.type6; break;
-        case SpeciesFile::redox: text_ = &b.db.redox; break;
-        case SpeciesFile::complig: text_ = &b.db.complig; break;
-        case SpeciesFile::gases: text_ = &b.db.gases; break;
-    }
-    if (unformatted_) unformatted_->rewind();
-    else text_->rewind();
-}
-
-SpeciesReader::~SpeciesReader() {
-    if (unformatted_) unformatted_->rewind();
-    else text_->rewind();
-}
-
-bool SpeciesReader::next(common::ThermoRecord& rec) {
-    if (unformatted_) return unformatted_->next(rec);
-    return common::read_thermo_text(*text_, rec, nullptr) == common::RecordStatus::ok;
-}
-
-bool in_database(Builder& b, int id) {
-    for (SpeciesFile f : kAllFiles) {
-        SpeciesReader r(b, f);
-        common::ThermoRecord rec;
-        while (r.next(rec))
-            if (rec.id == id) return true;
-    }
-    return false;
-}
 
 common::Text<20> catalogue_name(const Builder& b, int id) {
     const CatalogueEntry* c = b.catalogue.find(id);

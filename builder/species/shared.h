@@ -1,30 +1,13 @@
-// What the species operations share: the species files read record by record (the
-// unformatted and the text ones alike), the look-up of an ID in all of them, the gas and
-// redox menus, and the identification of a species' constituents.
+// What the species operations share: the catalogue names, the gas and redox menus, and
+// the identification of a species' constituents (the species files themselves are read
+// through builder/core/databases.h).
 #pragma once
 
+#include "builder/core/databases.h"
 #include "builder/species/species.h"
 #include "common/records.h"
 
 namespace builder {
-
-// The records of one species file from its start; the file is rewound before and after.
-class SpeciesReader {
-public:
-    SpeciesReader(Builder& b, SpeciesFile file);
-    ~SpeciesReader();
-    SpeciesReader(const SpeciesReader&) = delete;
-    SpeciesReader& operator=(const SpeciesReader&) = delete;
-    // The next record; false at the end of the file or at a record that cannot be read.
-    bool next(common::ThermoRecord& rec);
-
-private:
-    common::UnformattedFile* unformatted_ = nullptr;
-    fio::LineBuffer* text_ = nullptr;
-};
-
-// True when a species of any section of any species file of the databases has this ID.
-bool in_database(Builder& b, int id);
 
 // The catalogue name of a component, blank when the catalogue lacks it.
 common::Text<20> catalogue_name(const Builder& b, int id);

@@ -3,12 +3,10 @@
 // and redox menus, the category dialogue, and the completion and definition of species.
 #pragma once
 
+#include "builder/core/databases.h"
 #include "builder/core/ops.h"
 
 namespace builder {
-
-// The files SEARCH looks in, numbered in the order the program opens them.
-enum class SpeciesFile { thermo = 1, type6 = 2, redox = 3, complig = 4, gases = 5 };
 
 // Capacities of the dialogues.
 constexpr int MAXCANDIDATE = 20;  // candidates of one database search

@@ -57,9 +57,11 @@ int occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-Folder::Folder() {
+Folder::Folder() : Folder(std::string()) {}
+
+Folder::Folder(const std::string& suffix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name() + suffix;
     for (char& c : name)
         if (c == '/') c = '_';
     // One folder per test, process and folder of the test: several builds may run the same
@@ -275,6 +277,14 @@ ModelRun run_corvane(const Folder& folder, const std::string& problem_file) {
         std::map<int, double> a;
         for (int i = 1; i <= m.n_diss(); ++i) a.emplace(m.spec_id(i), m.spec_log_conc(i) + m.spec_log_gamma(i));
         r.log_activity.push_back(a);
+        std::map<int, double> sorbed;
+        for (int j = 1; j <= m.n_comp; ++j) {
+            double bound = 0.0;
+            for (int i = 1; i <= m.n_diss(); ++i)
+                if (m.spec_id(i) >= 8110000 && m.spec_id(i) <= 8599999) bound += m.stoich(i, j) * m.spec_conc(i);
+            if (m.comp_total(j) > 0.0) sorbed.emplace(m.comp_id(j), bound / m.comp_total(j));
+        }
+        r.sorbed.push_back(sorbed);
     });
     r.report = read_text(folder / "REPORT.OUT");
     return r;

@@ -32,6 +32,8 @@ int occurrences(const std::string& text, const std::string& what);
 class Folder {
 public:
     Folder();
+    // One of several folders of a test, told apart by `suffix`.
+    explicit Folder(const std::string& suffix);
     ~Folder();
     const fs::path& path() const { return dir_; }
     fs::path operator/(const std::string& name) const { return dir_ / name; }
@@ -134,6 +136,9 @@ struct ModelRun {
     int status = -1;
     std::string report;
     std::vector<std::map<int, double>> log_activity;  // species ID -> log10 activity, per problem
+    // Component ID -> the fraction of its total bound in adsorbed species (IDs 8110000 to
+    // 8599999), per problem.
+    std::vector<std::map<int, double>> sorbed;
 };
 ModelRun run_corvane(const Folder& folder, const std::string& problem_file);
 

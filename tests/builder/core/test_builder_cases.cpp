@@ -1,0 +1,117 @@
+// The answer scripts of tests/builder/cases (each led briskel, once, to a problem that
+// corvane refused or ran to a wrong answer): each session now ends in a refusal that says
+// why, or writes problems that corvane runs without an error. A script runs in a folder with
+// the installation database, the seed files of cases/seeds and database/HFODLM.ADS.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> script(const std::string& name) {
+    std::vector<std::string> answers;
+    std::ifstream in(fs::path(CASES_DIR) / name);
+    for (std::string line; std::getline(in, line);) answers.push_back(line);
+    return answers;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// One script: its session, and corvane on every problem file it wrote (LAST.DAT aside).
+struct Replay {
+    harness::Session session;
+    std::map<std::string, std::string> written;        // file -> its problems
+    std::map<std::string, harness::ModelRun> runs;     // file -> corvane on it
+};
+
+Replay replay(const harness::Folder& folder, const std::string& name) {
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(CASES_DIR) / "seeds"))
+        fs::copy_file(e.path(), folder / e.path().filename().string());
+    harness::write_text(folder / "HFODLM.ADS",
+                        harness::read_text(fs::path(EXAMPLES_DIR) / ".." / "database" / "HFODLM.ADS"));
+    std::map<std::string, std::string> before;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.path()))
+        before[e.path().filename().string()] = harness::read_text(e.path());
+    Replay r;
+    r.session = harness::run_briskel(folder, script(name));
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.path())) {
+        const std::string file = e.path().filename().string();
+        const std::string ext = upper(e.path().extension().string());
+        if (ext != ".DAT" || upper(file) == "LAST.DAT") continue;
+        const std::string text = harness::read_text(e.path());
+        const auto was = before.find(file);
+        if ((was != before.end() && was->second == text) || text.empty()) continue;
+        r.written[file] = text;
+    }
+    for (const auto& [file, text] : r.written) {
+        harness::write_text(folder / "CHECK.DAT", text);
+        r.runs[file] = harness::run_corvane(folder, "CHECK.DAT");
+    }
+    return r;
+}
+
+struct Case {
+    const char* script;
+    const char* refusal;  // a line the session shows; nullptr: the problem is written
+};
+
+constexpr Case kCases[] = {
+    // Values that single precision keeps as 0, a subnormal or -Inf.
+    {"adsparam_density_underflow.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"adsparam_solid_underflow.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"kd_underflow.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"carbon_total_denormal.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"temperature_underflow.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"fixed_activity_underflow.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"fixed_activity_denormal.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"min_walk_101400.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"min_walk_300786.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    {"min_walk_303762.answers", " The value must be 0 or at least 1.2E-38 in magnitude."},
+    // A seed value that its field cannot hold once kept, named at the seed's own line.
+    {"seed_value_9999.answers", " Line    16 of the problem file: value 10000 does not fit its field F9.4."},
+    // A mineral as an infinite and as a possible solid.
+    {"solid_twice_type3_type5.answers", " Id # 5015000 is already an entry of TYPE 3: a species takes one type only."},
+    {"min_walk_202585.answers", " Id # 4095000 is already an entry of TYPE 3: a species takes one type only."},
+};
+
+class BuilderCases : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!harness::database_available()) GTEST_SKIP() << "installation database not built";
+    }
+};
+
+TEST_P(BuilderCases, EndInARefusalOrInProblemsTheModelRuns) {
+    const Case& c = GetParam();
+    harness::Folder folder("_" + std::string(c.script));
+    const Replay r = replay(folder, c.script);
+    if (c.refusal) EXPECT_NE(r.session.screen.find(c.refusal), std::string::npos) << r.session.screen;
+    else EXPECT_FALSE(r.written.empty()) << r.session.screen;
+    for (const auto& [file, run] : r.runs) {
+        EXPECT_EQ(run.report.find("ERROR CODE"), std::string::npos) << file << ":\n" << r.written.at(file) << run.report;
+        EXPECT_EQ(run.status, 0) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BuilderCases, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.script;
+    name = name.substr(0, name.find('.'));
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+}  // namespace
