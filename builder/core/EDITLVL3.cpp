@@ -11,13 +11,19 @@
 //      the entry: a component with the entries that depend on it, an added species from
 //      the order of its problem-file type;
 //   4. a new entry is asked field by field and entered; an added species is also given
-//      its problem-file type;
+//      its problem-file type. An entry's ID must be one the model can place: a species of
+//      the database for types 2 to 6 whose components are all in the problem, in no other
+//      type; an ID of its own for an added species. An ID of 0 gives the change up. Entries that keep the problem whole (the exclusion of a surface's
+//      potentials and of the electron, the fixed activity of infinite sites) go only with
+//      what they belong to; a fixed pe deleted leaves the electron excluded;
 //   5. the stoichiometry of an added species: its main pairs and mass-balance pairs.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "builder/core/adsorption_names.h"
+#include "builder/core/databases.h"
 #include "builder/core/fields.h"
 #include "builder/core/ops.h"
 
@@ -116,6 +122,25 @@ struct PairGroup {
 // Screen lines of the stoichiometry of an added species with n main pairs.
 int stoich_lines(int n) { return n <= 4 ? 1 : n <= 8 ? 2 : 3; }
 
+// An entry of types 3 or 6 that the problem needs while its component is in it: the
+// exclusion of a surface's potential or of an electron whose pe is not fixed, the fixed
+// activity of an infinite site. Deleting it (or changing its ID) would change the results
+// without a word, or leave a problem the model cannot solve.
+bool kept_with_component(const Problem& p, int t, int id) {
+    if (find_entry(p, 1, id) == 0) return false;
+    if ((t == 3 || t == 6) && is_adsorption_component(id)) return true;
+    return t == 6 && id == kElectron && find_entry(p, 3, kElectron) == 0;
+}
+
+// Why such an entry stays, for the next screen.
+std::string kept_entry_notice(int id) {
+    if (id == kElectron)
+        return " E-1 stays excluded while E- is a component whose pe is not fixed: fix the pe\n"
+               " (EDIT LEVEL I, item 13) or delete the component E-.";
+    return " The adsorption components (811 to 859) come and go with their surfaces and\n"
+           " sites (EDIT LEVEL II, option 3).";
+}
+
 class EditLevel3 {
 public:
     explicit EditLevel3(Builder& b) : b_(b), p_(b.p) {}
@@ -126,14 +151,17 @@ private:
     void warn_repeats(int t);
     void banner(int t);
     void show_page(int t);
+    void show_notice();
     int rows_of(int t, int k) const;
     void show_row(int t, int k);
     void entry_dialogue(int t, int k);
     Menu menu(int t, int k) const;
     void change(int t, int k, int choice);
     void delete_entry(int t, int k);
+    void pe_no_longer_fixed();
     bool add_entry(int t);  // false when the list is full
     int ask_id(int t, int k);
+    bool species_id_taken(int t, int id);
     void ask_name(common::Text<20>& name, int t);
     void ask_value_1(int t, int id, float& v);
     void ask_value_2(int t, float& v);
@@ -146,6 +174,7 @@ private:
     int first_ = 1;        // first entry of the page
     int last_shown_ = 0;   // last entry shown
     bool more_ = false;    // entries are left for a next page
+    std::string notice_;   // what a change also did, shown under the next page
 };
 
 void EditLevel3::banner(int t) {
@@ -198,6 +227,16 @@ void EditLevel3::show_row(int t, int k) {
     }
 }
 
+void EditLevel3::show_notice() {
+    std::size_t start = 0;
+    while (start < notice_.size()) {
+        const std::size_t nl = std::min(notice_.find('\n', start), notice_.size());
+        b_.dlg.line(std::string_view(notice_).substr(start, nl - start));
+        start = nl + 1;
+    }
+    notice_.clear();
+}
+
 void EditLevel3::show_page(int t) {
     banner(t);
     int used = 0, k = first_;
@@ -212,6 +251,7 @@ void EditLevel3::show_page(int t) {
     last_shown_ = k - 1;
     more_ = k <= p_.entry_count(t);
     if (more_) b_.dlg.line("                   *** MORE ENTRIES TO FOLLOW ***");
+    show_notice();
     if (starred)
         b_.dlg.lines({"", "  *Stoichiometry represents the mass balance stoichiometry for those",
                       "  components whose mass balance and mass action stoichiometries differ."});
@@ -281,6 +321,7 @@ void EditLevel3::entry_dialogue(int t, int k) {
     for (;;) {
         banner(t);
         show_row(t, k);
+        show_notice();
         const Menu m = menu(t, k);
         int choice = 0;
         for (;;) {
@@ -302,21 +343,23 @@ void EditLevel3::entry_dialogue(int t, int k) {
 }
 
 // The ID of entry k of type t (k = 0: a new entry, which an entry with that ID takes in
-// its place). A component's is one of the catalogue, not water, which the problem file
-// never lists, nor a site or potential, which only a surface brings; and no other entry
-// of the type may have it, or the model would refuse it. An entry of another type with a
-// component's ID (a fixed activity, an exclusion) needs that component in the problem:
-// the model has no species of a component the problem does not list.
+// its place); 0 when the user gives up (the entry stays as it was, or none is added). A
+// component's is one of the catalogue, not water, which the problem file never lists, nor
+// a site or potential, which only a surface brings; and no other entry of the type may
+// have it, or the model would refuse it. An entry of another type with a component's ID
+// (a fixed activity, an exclusion) needs that component in the problem: the model has no
+// species of a component the problem does not list.
 int EditLevel3::ask_id(int t, int k) {
     static const fio::Format& unknown = fio::layout("(' Id # ',I3,' is not in the component database file.')");
     static const fio::Format& absent =
         fio::layout("(' Id # ',I3,' is not a component of this problem; enter it as a component first.')");
     static const fio::Format& taken = fio::layout("(' Entry # ',I3,' of this type already has id # ',I7,'; give another.')");
-    static constexpr Range kIds{1.0, kMaxId, false, false, " The id number must lie from 1 to 9999999."};
+    static constexpr Range kIds{0.0, kMaxId, false, false, " The id number must lie from 0 to 9999999."};
     for (;;) {
         const int id = static_cast<int>(b_.dlg.whole(
             "\n  Enter the new id number.  Remember that this id number must be unique within\n  the database > ",
             kIds));
+        if (id == 0) return 0;
         const int other = find_entry(p_, t, id);
         if (t == 1 && b_.catalogue.find(id) == nullptr) {
             if (id <= 999) b_.dlg.show(unknown, id);
@@ -325,15 +368,64 @@ int EditLevel3::ask_id(int t, int k) {
             b_.dlg.line(kWaterRefusal);
         } else if (t == 1 && is_adsorption_component(id)) {
             refuse_adsorption_component(b_.dlg);
-        } else if (t != 1 && id <= 999 && id != kWater && find_entry(p_, 1, id) == 0) {
+        } else if (t != 1 && t != 7 && id <= 999 && id != kWater && find_entry(p_, 1, id) == 0) {
             if (b_.catalogue.find(id) == nullptr) b_.dlg.show(unknown, id);
             else b_.dlg.show(absent, id);
+        } else if (t != 1 && t != 7 && is_adsorption_component(id)) {
+            refuse_adsorption_component(b_.dlg);
         } else if (k != 0 && other != 0 && other != k) {
             b_.dlg.show(taken, other, id);
-        } else {
+        } else if (!species_id_taken(t, id)) {
             return id;
         }
+        b_.dlg.line(" Give another id number, or 0 to leave the entry as it was.");
     }
+}
+
+// True (after the message) when `id` cannot be the species ID of an entry of type t: for
+// types 2 to 6 a species the database does not have, one whose reaction needs a component
+// the problem lacks (the model would refuse the problem for either), one listed in another
+// type or an added species' ID; for an added species a component's ID or one of the
+// database (the model would ignore the species).
+bool EditLevel3::species_id_taken(int t, int id) {
+    static const fio::Format& component_id = fio::layout(
+        "(' An added species needs an id of 1000 to 9999999: ',I3,' is a component id.')");
+    static const fio::Format& database_id = fio::layout(
+        "(' Id # ',I7,' is a database species: an added species needs an id of its own.')");
+    static const fio::Format& added_id = fio::layout(
+        "(' Id # ',I7,' is an added species here: change it among the ADDED SPECIES.')");
+    static const fio::Format& unknown_id = fio::layout("(' Id # ',I7,' is in none of the database files.')");
+    static const fio::Format& other_type = fio::layout(
+        "(' Id # ',I7,' is already an entry of TYPE ',I1,': a species takes one type only.')");
+    static const fio::Format& lacking = fio::layout(
+        "(' Species ',I7,' needs the component ',A,', which this problem lacks;',/,"
+        "' enter the component first (EDIT LEVEL II).')");
+    Dialogue& d = b_.dlg;
+    if (t == 7) {
+        if (id <= 999) d.show(component_id, id);
+        else if (in_database(b_, id)) d.show(database_id, id);
+        else return false;
+        return true;
+    }
+    if (t == 1 || id <= 999) return false;
+    common::ThermoRecord rec;
+    if (find_entry(p_, 7, id) != 0) {
+        d.show(added_id, id);
+    } else if (!database_record(b_, id, rec)) {
+        d.show(unknown_id, id);
+    } else if (const int other = listed_type(p_, id, t)) {
+        d.show(other_type, id, other);
+    } else {
+        for (int i = 0; i < rec.n; ++i) {
+            const int c = rec.comp[static_cast<std::size_t>(i)];
+            if (c == kWater || find_entry(p_, 1, c) != 0) continue;
+            const CatalogueEntry* e = b_.catalogue.find(c);
+            d.show(lacking, id, e ? std::string(e->name.trimmed()) : std::to_string(c));
+            return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 void EditLevel3::ask_name(common::Text<20>& name, int t) {
@@ -371,9 +463,16 @@ void EditLevel3::change(int t, int k, int choice) {
             b_.dlg.pause();
             return;
         }
+        if (kept_with_component(p_, t, p_.entry_id(t, k))) {
+            notice_ = kept_entry_notice(p_.entry_id(t, k));
+            return;
+        }
         const int id = ask_id(t, k);
+        if (id == 0) return;
         if (t != 1 || id == p_.entry_id(1, k)) {
+            const int old = p_.entry_id(t, k);
             p_.entry_id(t, k) = id;
+            if (t == 3 && old == kElectron && id != kElectron) pe_no_longer_fixed();
             return;
         }
         // What depended on the old ID goes, as at a deletion; the new component brings its
@@ -414,7 +513,13 @@ void EditLevel3::change(int t, int k, int choice) {
 
 void EditLevel3::delete_entry(int t, int k) {
     if (t != 1) {
+        const int id = p_.entry_id(t, k);
+        if (kept_with_component(p_, t, id)) {
+            notice_ = kept_entry_notice(id);
+            return;
+        }
         DLTCOMP(b_, t, k);  // an added species also leaves the order of its file type
+        if (t == 3 && id == kElectron) pe_no_longer_fixed();
         return;
     }
     if (const int s = surface_of_potential(b_.p, b_.p.entry_id(1, k))) {
@@ -432,6 +537,16 @@ void EditLevel3::delete_entry(int t, int k) {
     b_.dlg.pause();
 }
 
+// The fixed pe is gone: an electron still a component is kept out of the mass balance,
+// as the redox dialogue does when the pe is to be computed.
+void EditLevel3::pe_no_longer_fixed() {
+    if (find_entry(p_, 1, kElectron) == 0 || find_entry(p_, 3, kElectron) != 0) return;
+    const bool excluded = find_entry(p_, 6, kElectron) != 0;
+    EXCLUDEE(b_);
+    if (excluded) return;
+    notice_ = " The pe is no longer fixed: E-1 is excluded from the mass balance (TYPE 6).";
+}
+
 int EditLevel3::ask_category() {
     b_.dlg.lines({"", "     To which category does this species belong ?", "        1 = Aqueous or adsorbed species",
                   "        2 = Infinite solid or gas species or redox couple", "        3 = Finite solid species",
@@ -443,6 +558,7 @@ bool EditLevel3::add_entry(int t) {
     common::Text<20> name;
     ask_name(name, t);
     const int id = ask_id(t, 0);
+    if (id == 0) return true;
     float v1 = 0.0f, v2 = 0.0f;
     ask_value_1(t, id, v1);
     ask_value_2(t, v2);

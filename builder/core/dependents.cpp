@@ -1,24 +1,40 @@
 // A component taken out of the problem with what depends on it:
 //   1. the component entry itself (DLTCOMP: it also leaves the spreadsheet selection);
 //   2. every entry of types 2 to 6 with the same ID (the component fixed, excluded or
-//      listed as a species), which the model could not place without the component;
+//      listed as a species) or with a species of the database whose reaction needs the
+//      component, which the model could not place without it;
 //   3. when it was the last site of a surface, the surface: its parameters cleared, its
 //      potential components and their entries deleted, one surface less.
 // What else was removed is collected by type for one line of the dialogue.
 #include <string>
 
 #include "builder/core/adsorption_names.h"
+#include "builder/core/databases.h"
 #include "builder/core/ops.h"
 
 namespace builder {
 
+namespace {
+
+// True when the reaction of database species `species` needs component `id`.
+bool needs(Builder& b, int species, int id) {
+    common::ThermoRecord rec;
+    if (species < 1000 || !database_record(b, species, rec)) return false;
+    for (int i = 0; i < rec.n; ++i)
+        if (rec.comp[static_cast<std::size_t>(i)] == id) return true;
+    return false;
+}
+
+}  // namespace
+
 void drop_dependents(Builder& b, int id, Removed& removed) {
     for (int t = 2; t <= NFILETYPE; ++t)
-        for (int k = b.p.entry_count(t); k >= 1; --k)
-            if (b.p.entry_id(t, k) == id) {
-                DLTCOMP(b, t, k);
-                removed.entry(t, id);
-            }
+        for (int k = b.p.entry_count(t); k >= 1; --k) {
+            const int entry = b.p.entry_id(t, k);
+            if (entry != id && !needs(b, entry, id)) continue;
+            DLTCOMP(b, t, k);
+            removed.entry(t, entry);
+        }
 }
 
 void Removed::entry(int type, int id) {

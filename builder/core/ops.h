@@ -71,7 +71,8 @@ struct Removed {
     std::string line() const;                  // " Also removed: ..."; empty when nothing
 };
 // Deletes the entries of types 2 to 6 with the ID of a component that leaves the problem
-// (the component fixed, excluded or listed as a species).
+// (the component fixed, excluded or listed as a species) and those of database species
+// whose reaction needs it.
 void drop_dependents(Builder& b, int id, Removed& removed);
 // Deletes component entry k with the entries of types 2 to 6 of its ID and, when it was
 // the last site of a surface, the surface (remove_surface).

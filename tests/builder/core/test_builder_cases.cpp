@@ -63,9 +63,15 @@ Replay replay(const harness::Folder& folder, const std::string& name) {
     return r;
 }
 
+// What a session ends in besides the line it shows: a refusal (the answers that follow
+// then fit other prompts, and the session may end before it writes anything); problems
+// written that corvane reads without an input error; problems written that also solve.
+enum class End { refused, read, solved };
+
 struct Case {
     const char* script;
-    const char* refusal;  // a line the session shows; nullptr: the problem is written
+    const char* shown;  // a line the session shows (the refusal, or what a repair did)
+    End end = End::refused;
 };
 
 constexpr Case kCases[] = {
@@ -85,6 +91,23 @@ constexpr Case kCases[] = {
     // A mineral as an infinite and as a possible solid.
     {"solid_twice_type3_type5.answers", " Id # 5015000 is already an entry of TYPE 3: a species takes one type only."},
     {"min_walk_202585.answers", " Id # 4095000 is already an entry of TYPE 3: a species takes one type only."},
+    // EDIT LEVEL III: an ID the database lacks, one whose components the problem lacks,
+    // an added species with a component's ID.
+    {"el3_id_unknown.answers", " Species 8925800 needs the component PO4-3, which this problem lacks;"},
+    {"min_walk_100266.answers", " Species 8923307 needs the component UO2+2, which this problem lacks;"},
+    {"min_walk_100785.answers", " Species 9503800 needs the component I-1, which this problem lacks;"},
+    {"min_walk_102505.answers", " Species 8923304 needs the component UO2+2, which this problem lacks;"},
+    {"min_walk_103955.answers", " Species 3300011 needs the component E-1, which this problem lacks;"},
+    {"added_species_id_taken.answers", " An added species needs an id of 1000 to 9999999: 180 is a component id."},
+    // A component deleted with the species whose reactions need it. (What is left has a
+    // component at total zero, or no H+ at all, which does not solve.)
+    {"el3_delete_component_used_by_species.answers", " Also removed: TYPE 2: 1501400.", End::read},
+    {"min_walk_200509.answers", " Also removed: TYPE 3: 330 4904910.", End::read},
+    // A fixed pe deleted leaves E- excluded; the exclusion of a potential stays.
+    {"eminus_fixed_deleted.answers", " The pe is no longer fixed: E-1 is excluded from the mass balance (TYPE 6).",
+     End::solved},
+    {"el3_delete_psi_exclusion.answers", " The adsorption components (811 to 859) come and go with their surfaces and",
+     End::solved},
 };
 
 class BuilderCases : public ::testing::TestWithParam<Case> {
@@ -98,11 +121,17 @@ TEST_P(BuilderCases, EndInARefusalOrInProblemsTheModelRuns) {
     const Case& c = GetParam();
     harness::Folder folder("_" + std::string(c.script));
     const Replay r = replay(folder, c.script);
-    if (c.refusal) EXPECT_NE(r.session.screen.find(c.refusal), std::string::npos) << r.session.screen;
-    else EXPECT_FALSE(r.written.empty()) << r.session.screen;
+    EXPECT_NE(r.session.screen.find(c.shown), std::string::npos) << r.session.screen;
+    if (c.end != End::refused) {
+        EXPECT_FALSE(r.written.empty()) << r.session.screen;
+    }
     for (const auto& [file, run] : r.runs) {
-        EXPECT_EQ(run.report.find("ERROR CODE"), std::string::npos) << file << ":\n" << r.written.at(file) << run.report;
-        EXPECT_EQ(run.status, 0) << file;
+        const bool solved = c.end == End::solved;
+        EXPECT_EQ(run.report.find(solved ? "ERROR CODE" : "ERROR CODE:  E-INPUT"), std::string::npos)
+            << file << ":\n" << r.written.at(file) << run.report;
+        if (solved) {
+            EXPECT_EQ(run.status, 0) << file;
+        }
     }
 }
 

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         harness::BuilderTest::SetUp();
         if (b == nullptr) return;
+        bench->load_databases();  // the IDs of species entries are looked up there
         b->entry.NAMESP = name_prompt;
         b->entry.THCONST = constant_prompt;
         b->run.problem_no = 1;
@@ -140,13 +141,15 @@ TEST_F(EditLevel3, DeletingTheSecondOfThreeComponentsKeepsTheThirdsFields) {
     EXPECT_FLOAT_EQ(b->p.component_charge(2), -1.0f);
 }
 
-TEST_F(EditLevel3, IdZeroAndIdsOutsideTheCatalogueAreRefusedForComponents) {
+TEST_F(EditLevel3, IdsOutsideTheCatalogueAreRefusedForComponentsAndIdZeroGivesUp) {
     component(150, 1e-3f);
-    // Change entry 2's ID: 0 and 999 refused, 180 taken; then add a component: 0 refused.
-    run({"2", "1", "0", "999", "180", "", "3", "CL", "0", "160", "1e-4", "-4", "", ""});
+    // Change entry 2's ID: 0 gives up, then 999 refused and 180 taken; add a component: 0
+    // gives up, then 160 taken.
+    run({"2", "1", "0", "1", "999", "180", "", "3", "CL", "0", "3", "CL", "160", "1e-4", "-4", "", ""});
     const std::string s = screen();
-    EXPECT_EQ(harness::occurrences(s, " The id number must lie from 1 to 9999999."), 2);
-    EXPECT_NE(s.find(" Id # 999 is not in the component database file."), std::string::npos);
+    EXPECT_NE(s.find(" Id # 999 is not in the component database file.\n"
+                     " Give another id number, or 0 to leave the entry as it was."),
+              std::string::npos);
     EXPECT_EQ(b->p.entry_id(1, 2), 180);
     EXPECT_FLOAT_EQ(b->p.component_charge(2), -1.0f);  // the catalogue's, with the new ID
     ASSERT_EQ(b->p.entry_count(1), 3);

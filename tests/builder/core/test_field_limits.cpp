@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         harness::BuilderTest::SetUp();
         if (b == nullptr) return;
+        bench->load_databases();  // the IDs of species entries are looked up there
         b->entry.NAMESP = name_prompt;
         b->entry.THCONST = constant_prompt;
         b->run.problem_no = 1;
