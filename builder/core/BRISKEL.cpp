@@ -426,6 +426,14 @@ bool reserved_file_name(std::string_view name) {
     return reserved;
 }
 
+bool run_file(const Builder& b, std::string_view name) {
+    const std::string folded = common::upper(trimmed(name));
+    const std::string output = trimmed(b.run.output_name.view());
+    const std::string report = std::filesystem::path(output).replace_extension(".OUT").string();
+    return reserved_file_name(folded) || folded == common::upper(output) || folded == common::upper(report) ||
+           folded == common::upper(trimmed(b.run.seed_name.view()));
+}
+
 void not_built(Builder& b, std::string_view what) {
     static const fio::Format& f = fio::layout("(1X,A,' is not built yet.')");
     b.dlg.show(f, what);

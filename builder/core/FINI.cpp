@@ -3,8 +3,9 @@
 //      and fewer fixed species and finite solids than components; a pH computed from the charge balance needs H+1 as a component
 //      and in no other type (the model takes any such entry as a fixed pH), and no
 //      adsorbing surfaces; a failure is shown, with ENTER to continue;
-//   2. a sweep that no longer matches the problem is named, with ENTER to continue, and
-//      the listing of the problem goes to the transcript;
+//   2. a sweep that no longer matches the problem, or an import file that is now a file of
+//      the run, is named, with ENTER to continue (neither is written), and the listing of
+//      the problem goes to the transcript;
 //   3. a problem that passed the check is written to LAST.DAT and appended to the output
 //      problem file; a problem that failed is written to neither;
 //   4. the screen cleared.
@@ -73,8 +74,8 @@ void FINI(Builder& b, int& error) {
         error = 1;
         b.dlg.pause();
     }
-    const std::string dropped = sweep_mismatch(b);
-    if (!dropped.empty()) {
+    for (const std::string& dropped : {sweep_mismatch(b), import_mismatch(b)}) {
+        if (dropped.empty()) continue;
         b.dlg.line(dropped);
         b.dlg.pause();
     }

@@ -54,7 +54,10 @@ int written_sweep_kind(const Builder& b) {
     return sweep_complete(b) && sweep_mismatch(b).empty() ? b.p.sweep_kind() : 0;
 }
 
-int written_select_count(const Problem& p) { return p.import_file.is_blank() ? 0 : p.select_count(); }
+int written_select_count(const Builder& b) {
+    const Problem& p = b.p;
+    return p.import_file.is_blank() || !import_mismatch(b).empty() ? 0 : p.select_count();
+}
 
 void conditions(const Problem& p, fio::RecordSink& out, bool listing) {
     static const fio::Format& file = fio::layout("(F5.2,1X,A5,1X,F6.3,1X,1PE12.5)");
@@ -85,9 +88,10 @@ void sweep_records(const Builder& b, fio::RecordSink& out) {
     for (int s = 2; s <= p.sweep_count; ++s) w << p.sweep_value(s);
 }
 
-void selection_record(const Problem& p, fio::RecordSink& out) {
+void selection_record(const Builder& b, fio::RecordSink& out) {
+    const Problem& p = b.p;
     static const fio::Format& line = fio::layout("(A12,6(1X,I7))");
-    const int n = written_select_count(p);
+    const int n = written_select_count(b);
     if (n == 0) return;
     fio::Writer w(out, line);
     w << p.import_file;
@@ -148,12 +152,12 @@ void problem_records(Builder& b, fio::RecordSink& raw, bool listing) {
         for (int i = 1; i <= NFLAG; ++i) {
             int v = p.flag(i);
             if (i == 11) v = written_sweep_kind(b);
-            if (i == 12) v = written_select_count(p);
+            if (i == 12) v = written_select_count(b);
             w << v;
         }
     }
     sweep_records(b, out);
-    selection_record(p, out);
+    selection_record(b, out);
     adsorption_records(b, out);
     CWRITE(b, 1, out);
     fio::Writer(out, blank_record()).end();
@@ -179,6 +183,14 @@ std::string sweep_mismatch(const Builder& b) {
         return fio::format(gone, id);
     }
     return {};
+}
+
+std::string import_mismatch(const Builder& b) {
+    static const fio::Format& clash = fio::layout(
+        "(' The import file is not written: ',A,' is a file of this run.')");
+    const std::string_view name = b.p.import_file.trimmed();
+    if (name.empty() || b.p.select_count() == 0 || !run_file(b, name)) return {};
+    return fio::format(clash, name);
 }
 
 void CWRITE(Builder& b, int type, fio::RecordSink& out) {

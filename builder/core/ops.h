@@ -32,6 +32,9 @@ void WRITEP(Builder& b, fio::RecordSink& out);
 // Why a complete sweep no longer matches the problem and is not written (a line for the
 // user); empty when it matches or is not complete.
 std::string sweep_mismatch(const Builder& b);
+// Why the spreadsheet selection is not written (its import file names a file of the run,
+// which a new output file name can make it); empty when it is written or not complete.
+std::string import_mismatch(const Builder& b);
 void CWRITE(Builder& b, int type, fio::RecordSink& out);
 // Lists the problem into the transcript; CPRINT lists one type.
 void PRINTP(Builder& b);
@@ -123,6 +126,10 @@ void EDITLVL3(Builder& b);
 // A name of a database file or of the builder's own files (LAST.DAT, SAMPLE.QUE), in any
 // case: neither a problem file nor an import file may take it.
 bool reserved_file_name(std::string_view name);
+// True for a name the model's import rows must not go to: a reserved name, the problem
+// file being built, the report corvane writes for it by default (its name with the
+// extension .OUT), or the seed file.
+bool run_file(const Builder& b, std::string_view name);
 // The whole program in the working directory `dir`, with the database of `dir` or else of
 // the installed suite's folder `installed_db`; returns the exit status.
 int BRISKEL(const std::filesystem::path& dir, common::Console& console, const EntryPoints& entry,

@@ -176,14 +176,6 @@ void choose_species(Builder& b) {
     b.dlg.pause(kPause);
 }
 
-// A file the model's rows must not be appended to: a database file, the builder's own, the
-// problem file being built or its seed.
-bool run_file(const Builder& b, const std::string& name) {
-    const std::string folded = common::upper(name);
-    return reserved_file_name(name) || folded == common::upper(b.run.output_name.trimmed()) ||
-           folded == common::upper(b.run.seed_name.trimmed());
-}
-
 void ask_file(Builder& b) {
     for (;;) {
         b.dlg.clear();

@@ -91,6 +91,13 @@ constexpr Case kCases[] = {
     // A mineral as an infinite and as a possible solid.
     {"solid_twice_type3_type5.answers", " Id # 5015000 is already an entry of TYPE 3: a species takes one type only."},
     {"min_walk_202585.answers", " Id # 4095000 is already an entry of TYPE 3: a species takes one type only."},
+    // The import file named as corvane's report of the problem file (T.OUT for T.DAT).
+    {"import_named_as_report.answers", "  The name is that of a file of the run: give another."},
+    {"min_walk_102822.answers", "  The name is that of a file of the run: give another."},
+    {"min_walk_105572.answers", "  The name is that of a file of the run: give another."},
+    {"min_walk_201822.answers", "  The name is that of a file of the run: give another."},
+    {"min_walk_202860.answers", "  The name is that of a file of the run: give another."},
+    {"min_walk_300503.answers", "  The name is that of a file of the run: give another."},
     // EDIT LEVEL III: an ID the database lacks, one whose components the problem lacks,
     // an added species with a component's ID.
     {"el3_id_unknown.answers", " Species 8925800 needs the component PO4-3, which this problem lacks;"},

@@ -192,15 +192,30 @@ TEST_F(EditLevel4, SweepValuesFitTheirFields) {
 }
 
 // The model appends its rows to the import file: it may not be a database file, the
-// builder's own files, the problem file being built or its seed.
+// builder's own files, the problem file being built, the report corvane writes for it or
+// its seed.
 TEST_F(EditLevel4, TheImportFileIsNoneOfTheFilesOfTheRun) {
     component(140, 2e-3f);
     b->run.output_name = "RIVER.DAT";
     b->run.seed_name = "SEED.DAT";
     run(builder::MPORT123, {"3", "1", "thermo.unf", "", "LAST.DAT", "", "river.dat", "", "SEED.DAT", "", "SAMPLE.QUE",
-                            "", "RIVER.PRN", "R", ""});
-    EXPECT_EQ(harness::occurrences(screen(), "  The name is that of a file of the run: give another."), 5);
+                            "", "river.out", "", "RIVER.PRN", "R", ""});
+    EXPECT_EQ(harness::occurrences(screen(), "  The name is that of a file of the run: give another."), 6);
     EXPECT_EQ(b->p.import_file, "RIVER.PRN");
+}
+
+// An import file chosen for one output file is not written when the run then builds
+// another of that name's report: the model would refuse the problem.
+TEST_F(EditLevel4, AnImportFileThatBecameAFileOfTheRunIsNotWritten) {
+    component(950, 1e-3f);
+    b->run.output_name = "ZN.DAT";
+    run(builder::MPORT123, {"1", "1", "T.OUT", "2", "1", "950", "R"});
+    EXPECT_NE(harness::problem_text(*b).find("T.OUT            950\n"), std::string::npos);
+    b->run.output_name = "T.DAT";
+    const std::vector<std::string> lines = harness::lines_of(harness::problem_text(*b));
+    EXPECT_EQ(lines[3], "0 0 1 0 0 0 0 0 1 1 0 0 1");  // no IDs for the spreadsheet
+    EXPECT_EQ(lines[4], "0   0   0");                  // and no import line
+    EXPECT_EQ(builder::import_mismatch(*b), " The import file is not written: T.OUT is a file of this run.");
 }
 
 }  // namespace
