@@ -176,7 +176,10 @@ std::string sweep_mismatch(const Builder& b) {
         "(' The sweep is not written: component ',I3,' is not fixed (TYPE 3) in this problem.')");
     const Problem& p = b.p;
     if (!sweep_complete(b) || (p.sweep_kind() != 1 && p.sweep_kind() != 2)) return {};
+    static const fio::Format& unused = fio::layout(
+        "(' The sweep of the H+1 total is not written: the pH is from the charge balance.')");
     const int id = p.sweep_component;
+    if (p.sweep_variable == "TOTAL CONC" && id == kHydrogen && p.flag(6) == 1) return fio::format(unused);
     if (p.sweep_variable == "ACTIVITY  ") {
         if (find_entry(p, 3, id) == 0) return fio::format(not_fixed, id);
     } else if (find_entry(p, 1, id) == 0) {

@@ -10,6 +10,8 @@
 //      two decimals, so the increment must be 0.01 at least) or the listed values;
 //      option 3 changes the meaning and asks for the values again;
 //   4. R accepts (an incomplete sweep is announced as not implemented), C cancels it.
+// The total of H+1 is no sweep while the pH comes from the charge balance, which does not
+// use it.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -82,6 +84,13 @@ Meaning ask_meaning(Builder& b, int id) {
         const std::optional<char> c = b.dlg.letter("          ENTER CHOICE ([D] = 1) > ", "12R", '1');
         if (!c) continue;
         if (*c == 'R') return Meaning::back;
+        if (*c == '1' && id == kHydrogen && b.p.flag(6) == 1) {
+            b.dlg.lines({" The pH is computed from the charge balance, which does not use the total of",
+                         " H+1: every problem of the sweep would be the same.  Sweep the pH (fixed in",
+                         " EDIT LEVEL I, item 12) or give the pH another option there."});
+            b.dlg.pause(kPause);
+            return Meaning::refused;
+        }
         if (*c == '1') return Meaning::total;
         if (find_entry(b.p, 3, id) != 0) return Meaning::activity;
         b.dlg.lines({" THE COMPONENT SPECIFIED IS NOT CURRENTLY FIXED.  IF YOU WISH IT TO BE,",

@@ -98,6 +98,8 @@ constexpr Case kCases[] = {
     {"min_walk_201822.answers", "  The name is that of a file of the run: give another."},
     {"min_walk_202860.answers", "  The name is that of a file of the run: give another."},
     {"min_walk_300503.answers", "  The name is that of a file of the run: give another."},
+    // A sweep of the H+ total while the pH comes from the charge balance.
+    {"h_total_sweep_charge_balance.answers", " The pH is computed from the charge balance, which does not use the total of"},
     // EDIT LEVEL III: an ID the database lacks, one whose components the problem lacks,
     // an added species with a component's ID.
     {"el3_id_unknown.answers", " Species 8925800 needs the component PO4-3, which this problem lacks;"},

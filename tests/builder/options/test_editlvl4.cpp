@@ -204,6 +204,23 @@ TEST_F(EditLevel4, TheImportFileIsNoneOfTheFilesOfTheRun) {
     EXPECT_EQ(b->p.import_file, "RIVER.PRN");
 }
 
+// The pH from the charge balance does not use the H+1 total: a sweep of that total is
+// refused, and one set before the pH option changed is not written.
+TEST_F(EditLevel4, NoSweepOfTheHydrogenTotalWhileThePhComesFromTheChargeBalance) {
+    b->p.flag(6) = 1;
+    run(builder::SWEEPR, {"330", "1", "", "0"});
+    EXPECT_NE(screen().find(" The pH is computed from the charge balance, which does not use the total of"),
+              std::string::npos);
+    EXPECT_EQ(b->p.sweep_component, 0);
+    b->p.flag(6) = 0;
+    run(builder::SWEEPR, {"330", "1", "3", "1", "N", "1e-4", "1e-4", "R"});
+    ASSERT_EQ(b->p.sweep_count, 3);
+    EXPECT_EQ(harness::lines_of(harness::problem_text(*b))[4], "TOTAL CONC 330  3");
+    b->p.flag(6) = 1;
+    EXPECT_EQ(harness::lines_of(harness::problem_text(*b))[3], "0 0 1 0 0 1 0 0 1 1 0 0 0");
+    EXPECT_EQ(builder::sweep_mismatch(*b), " The sweep of the H+1 total is not written: the pH is from the charge balance.");
+}
+
 // An import file chosen for one output file is not written when the run then builds
 // another of that name's report: the model would refuse the problem.
 TEST_F(EditLevel4, AnImportFileThatBecameAFileOfTheRunIsNotWritten) {
