@@ -17,9 +17,6 @@ namespace builder {
 
 namespace {
 
-// The model holds 35 components, water (which it inserts itself) among them.
-constexpr int kModelComponents = 35;
-
 void report_write_failure(Builder& b) {
     static const fio::Format& f = fio::layout("(' The problem could not be written to ',A,A,'.')");
     const int error = b.files.output.error();
@@ -59,11 +56,11 @@ void FINI(Builder& b, int& error) {
         b.dlg.line("  a problem without components.");
         error = 1;
         b.dlg.pause();
-    } else if (c >= kModelComponents) {
+    } else if (c >= MODELCOMP) {
         static const fio::Format& too_many = fio::layout(
             "('  CORVANE holds ',I2,' components, water among them; this problem has ',I2,'.',/,"
             "'  Delete some in EDIT LEVEL III.')");
-        b.dlg.show(too_many, kModelComponents, c);
+        b.dlg.show(too_many, MODELCOMP, c);
         error = 1;
         b.dlg.pause();
     } else if (p.flag(6) == 1 && (find_entry(p, 1, kHydrogen) == 0 || listed_beyond_components(p, kHydrogen) ||

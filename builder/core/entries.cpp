@@ -1,7 +1,8 @@
 // The operations on the species lists of the problem record:
 //   INCR     the guard of every list: count + 1, or the limit and a message;
 //   SPEADD   enters or updates one entry (for type 1 with gram formula weight and charge,
-//            for type 4 with the finite amount);
+//            for type 4 with the finite amount); the component the model cannot hold is
+//            said at once; a fixed H+1 ends a pH from the charge balance;
 //   DLTCOMP  removes one entry, the later ones moving up with all their fields; a
 //            deleted component also leaves the spreadsheet selection;
 //   EXCLUDEE the electron excluded from the mass balance unless pe is fixed;
@@ -99,6 +100,15 @@ void drop_selected(Problem& p, int id) {
     }
 }
 
+// The component that the model cannot hold: said when it is entered, for the problem is
+// refused when it is written.
+void warn_components(Builder& b, int n) {
+    static const fio::Format& f = fio::layout(
+        "(' This problem now has ',I2,' components; CORVANE holds ',I2,', water among them.',/,"
+        "' Delete one (EDIT LEVEL III) before the problem is written.')");
+    b.dlg.show(f, n, MODELCOMP);
+}
+
 }  // namespace
 
 int find_entry(const Problem& p, int type, int id) {
@@ -134,7 +144,9 @@ int SPEADD(Builder& b, int type, int id, std::string_view name, float first_valu
         p.entry_count(type) = n;
         k = n;
         empty_entry(p, type, k);
+        if (type == 1 && n == MODELCOMP) warn_components(b, n);
     }
+    if (type == 3 && id == kHydrogen) p.flag(6) = 0;  // a fixed pH, not one from the charge balance
     p.entry_id(type, k) = id;
     p.entry_name(type, k) = name;
     if (set_first == 1) p.entry_value_1(type, k) = first_value;

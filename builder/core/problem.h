@@ -28,6 +28,7 @@ constexpr int MAXSWEEPVAL = 24;   // values of a sweep
 constexpr int MAXSWEEPCOUNT = 20; // problems of a sweep the dialogue offers
 constexpr int MAXSELECT = 6;      // IDs selected for the spreadsheet import file
 constexpr int NFLAG = 13;         // option digits
+constexpr int MODELCOMP = 35;     // components the model holds, water (which it adds) among them
 
 // Special component IDs.
 constexpr int kElectron = 1;     // E-: fixing it fixes pe

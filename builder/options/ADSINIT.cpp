@@ -1,7 +1,8 @@
 // The choice of the adsorption model, while none is chosen:
 //   1. the seven models; ENTER or R returns with nothing changed;
 //   2. the triple layer model asks whether the o-plane option is to be offered;
-//   3. the electrostatic class follows from the model;
+//   3. the electrostatic class follows from the model (a pH from the charge balance, which
+//      cannot take surfaces, is said to need another option);
 //   4. a note on surfaces and sites, then ENTER;
 //   5. the activity Kd model asks the mass of soil per litre: zero goes back to the
 //      model menu with no model (and no class) chosen.
@@ -74,6 +75,9 @@ void ADSINIT(Builder& b) {
             oplane_question(b);
         }
         p.ads_class = p.ads_model <= 4 ? 1 : p.ads_model - 3;
+        if (p.flag(6) == 1)
+            b.dlg.lines({"", " The pH is computed from the charge balance, which takes no adsorbing surfaces:",
+                         " choose another pH option (EDIT LEVEL I, item 12) before the problem is written."});
         information(b);
         if (p.ads_model != 1 || soil_mass(b)) return;
     }

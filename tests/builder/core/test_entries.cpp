@@ -34,6 +34,21 @@ TEST_F(Entries, FiftiethEntryFitsAndTheFiftyFirstIsRefused) {
     EXPECT_EQ(bench.screen(), " Incremented Number  51 Exceeds Allowed  50.\n");
 }
 
+// The model holds 35 components with water: the 35th entered is said at once, not only
+// when the problem is written (and refused).
+TEST_F(Entries, TheComponentTheModelCannotHoldIsSaidWhenEntered) {
+    Folder folder;
+    Bench bench(folder.path());
+    builder::Builder& b = *bench.b;
+    int full = 0;
+    for (int k = 2; k <= 34; ++k) builder::SPEADD(b, 1, 100 + k, "C", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 0);
+    EXPECT_EQ(bench.screen(), "");
+    builder::SPEADD(b, 1, 200, "C", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 0);
+    EXPECT_EQ(b.p.entry_count(1), 35);
+    EXPECT_EQ(bench.screen(), " This problem now has 35 components; CORVANE holds 35, water among them.\n"
+                              " Delete one (EDIT LEVEL III) before the problem is written.\n");
+}
+
 TEST_F(Entries, KnownIdIsUpdatedInPlaceWithCatalogueData) {
     Folder folder;
     Bench bench(folder.path());

@@ -361,6 +361,8 @@ TEST_F(Fini, ChargeBalanceWithAFixedPhIsRefused) {
     builder::FINI(b, error);
     EXPECT_EQ(error, 0);
     builder::SPEADD(b, 3, 330, "H+1", 7.0f, 0.0f, 0.0f, 0.0f, 1, 0, full, 0);
+    EXPECT_EQ(b.p.flag(6), 0);  // a fixed pH ends the pH from the charge balance
+    b.p.flag(6) = 1;            // as a seed problem may still hold both
     bench.answer({""});
     builder::FINI(b, error);
     EXPECT_EQ(error, 1);

@@ -86,6 +86,15 @@ TEST_F(Adsorption, TripleLayerTakesThreePotentialsAndBothCapacitances) {
     }
 }
 
+// A pH from the charge balance takes no surfaces: a model chosen then says so.
+TEST_F(Adsorption, AModelChosenWhileThePhComesFromTheChargeBalanceSaysItNeedsAnotherPh) {
+    b->p.flag(6) = 1;
+    define({"7", "", "R"});
+    EXPECT_NE(screen().find(" The pH is computed from the charge balance, which takes no adsorbing surfaces:\n"
+                            " choose another pH option (EDIT LEVEL I, item 12) before the problem is written.\n"),
+              std::string::npos);
+}
+
 TEST_F(Adsorption, DiffuseLayerAsksNoCapacitanceAndZeroSolidAbortsASurface) {
     diffuse_layer();
     EXPECT_EQ(screen().find("capacitance"), std::string::npos);
