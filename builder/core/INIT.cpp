@@ -67,6 +67,10 @@ void INIT(Builder& b) {
     fio::FieldError ignored;
     read_catalogue(b, ignored);
     b.p = Problem();
+    // The reactions of an auxiliary file stay for the species search; none waits for
+    // the sites of a new problem.
+    b.run.aux.waiting.assign(b.run.aux.reactions.size(), false);
+    b.run.aux.notice.clear();
 }
 
 }  // namespace builder

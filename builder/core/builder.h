@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "builder/core/dialogue.h"
 #include "builder/core/problem.h"
@@ -52,6 +53,7 @@ struct WorkingReaction {
     Array1<common::Text<20>, MAXWORKPAIR> comp_name{};  // component name of pair i
     Array1<char, MAXWORKPAIR> fixed{};             // 'Y' when the pair's activity is fixed, else 'N'
     int free_components = 0;     // components whose activity the species could still fix
+    int aux_reaction = 0;        // the reaction of the auxiliary file it is (1-based), 0 none
 };
 
 // The adsorption reaction being defined: its site and surface (set by ADSREACT) and its
@@ -63,6 +65,36 @@ struct ReactionContext {
     int reactant_id = 0;                // major aqueous reactant, 0 = none chosen
     common::Text<20> reactant_name;     // its name
     common::Text<20> exchanged_metal;   // ion exchange: the metal that first occupies the site
+};
+
+// One added species with every field of its record, as an auxiliary reaction file holds it.
+struct AddedRecord {
+    int id = 0;                 // species ID
+    common::Text<20> name;      // name (12 characters in the file)
+    float logk = 0.0f;          // log K
+    float dh = 0.0f;            // delta H, kcal/mol
+    float min_logk = 0.0f;      // MIN LOGK, carried
+    float max_logk = 0.0f;      // MAX LOGK, carried
+    float charge = 0.0f;        // Z
+    float dha = 0.0f;           // Debye-Huckel a
+    float dhb = 0.0f;           // Debye-Huckel b
+    float gfw = 0.0f;           // gram formula weight
+    float alk = 0.0f;           // alkalinity factor
+    int n = 0;                  // main stoichiometry pairs in use
+    Array1<float, MAXMAINPAIR> coef{};     // coefficient of main pair i
+    Array1<int, MAXMAINPAIR> comp{};       // component ID of main pair i
+    int m = 0;                  // mass-balance pairs in use
+    Array1<float, MAXBALPAIR> mb_coef{};   // coefficient of mass-balance pair i
+    Array1<int, MAXBALPAIR> mb_comp{};     // component ID of mass-balance pair i
+};
+
+// The auxiliary adsorption database read last: its reactions, which the species search
+// finds, and which of them wait for the sites and potentials of their surface to be added.
+struct AuxiliaryFile {
+    common::Text<16> name;               // the file as the user named it, blank when none was read
+    std::vector<AddedRecord> reactions;  // in the order of the file
+    std::vector<bool> waiting;           // reaction i is added once its components all are
+    std::string notice;                  // what the last site brought, for the adsorption status
 };
 
 // The run state of the main program and the values that steer the edit levels.
@@ -84,6 +116,7 @@ struct RunState {
     ReactionContext ads;            // the adsorption reaction being defined
     int solid_sequence = 0;         // sequence number in the ID of the last new solid
     WorkingReaction work;           // the species being identified or defined
+    AuxiliaryFile aux;              // the auxiliary adsorption database read last
 };
 
 // The database files, read once at start-up; every reader rewinds before use.

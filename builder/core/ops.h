@@ -87,6 +87,17 @@ void remove_surface(Builder& b, int s, Removed& removed);
 // 0. Such a component cannot go alone: the model would skip the whole surface.
 int surface_of_potential(const Problem& p, int id);
 
+// ---- added species and the reactions of an auxiliary file
+// Every field of added species l.
+AddedRecord added_record(const Problem& p, int l);
+// The species as an added species of file type `type` (one with its ID is replaced);
+// its index, 0 (full = 1) when the table is full.
+int add_species(Builder& b, const AddedRecord& r, int type, int& full);
+// True when every component of the reaction (water aside) is a component of the problem.
+bool formable(const Problem& p, const AddedRecord& r);
+// The reaction of the auxiliary file with this ID (1-based), 0 when there is none.
+int aux_reaction(const Builder& b, int id);
+
 // ---- component entry, pH, redox, carbon
 // Puts the component `id` into the type-1 list (unless the catalogue lacks it). Returns
 // false when the caller's species (of caller_type 6) must not be entered.

@@ -3,30 +3,27 @@
 // reaction):
 //   1. the file, named by the user (R returns), in the working folder or else in the
 //      database folder (where the suite installs HFODLM.ADS);
-//   2. the header: unreadable, a count of zero or a type other than 2 adds nothing;
-//   3. the reactions fill the room left in the added species table (50 in all); when the
-//      file holds more, those whose components the problem has are taken first, so that
-//      the table is not filled with reactions the model would have to ignore;
-//   4. the reactions taken become added species of type 2, in the order of the file; a
-//      record that cannot be read ends the reading, keeping those before it.
+//   2. the header: unreadable, a count of zero or a type other than 2 adds nothing, nor
+//      does a problem whose added species table is full;
+//   3. the file's reactions are kept for the run (the species search finds them there);
+//   4. those whose components (site, potentials, metal or ligand) are all in the problem
+//      become added species of type 2, in the order of the file; those that need only
+//      the sites and potentials of a surface yet to be defined wait for them (SITE adds
+//      them, take_waiting); the others are left out, and said so;
+//   5. when the reactions taken do not fit in the 50 added species, every one left out
+//      is named and the user decides whether the others are added;
+//   a record that cannot be read ends the reading, keeping those before it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "builder/core/adsorption_names.h"
 #include "builder/options/options.h"
 #include "common/files.h"
 
 namespace builder {
 
 namespace {
-
-// True when every component of the reaction in added species slot l of q is a component
-// of the problem p (water is always one).
-bool usable(const Problem& p, const Problem& q, int l) {
-    for (int i = 1; i <= q.added_pairs(l); ++i)
-        if (q.added_comp(l, i) != kWater && find_entry(p, 1, q.added_comp(l, i)) == 0) return false;
-    return true;
-}
 
 // Reads the next record into added species slot l of q; false when it cannot be read.
 bool next_record(fio::LineBuffer& file, Problem& q, int l) {
@@ -35,7 +32,80 @@ bool next_record(fio::LineBuffer& file, Problem& q, int l) {
            q.added_pairs(l) <= MAXMAINPAIR && q.added_mb_pairs(l) >= 0 && q.added_mb_pairs(l) <= MAXBALPAIR;
 }
 
+// True when the components the reaction needs and the problem lacks are all sites or
+// potentials that the adsorption model defines with its surfaces (a potential psi0 for
+// the electrostatic models, psib and psid too for the triple layer), so that the reaction
+// can be formed once its surface is.
+bool waits_for_surface(const Problem& p, const AddedRecord& r) {
+    bool waits = false;
+    const auto ok = [&](int c) {
+        if (c == kWater || find_entry(p, 1, c) != 0) return true;
+        if (!is_adsorption_component(c) || p.ads_class == 0) return false;
+        const int role = c % 10;  // 1, 2 sites; 3 psi0; 4 psib; 5 psid
+        const bool possible = role <= 2 || (role == 3 && p.ads_class >= 2) || (role >= 4 && p.ads_class == 3);
+        waits = waits || possible;
+        return possible;
+    };
+    for (int i = 1; i <= r.n; ++i)
+        if (!ok(r.comp(i))) return false;
+    for (int i = 1; i <= r.m; ++i)
+        if (!ok(r.mb_comp(i))) return false;
+    return waits;
+}
+
+// The reactions `chosen` (indices of the file's) become added species of type 2. When they
+// do not all fit in the added species table, those that would be left out are named and
+// the user is asked; N adds none of them. Returns how many were added.
+int take(Builder& b, std::vector<std::size_t> chosen) {
+    static const fio::Format& too_many = fio::layout(
+        "(1X,I2,' of these reactions do not fit: a problem holds 50 added species.',/,"
+        "' These would be left out:')");
+    static const fio::Format& row = fio::layout("(3(2X,I7,1X,A12))");
+    static const fio::Format& ask = fio::layout("(' Do you want to add the first ',I2,' and leave those out ? (Y,N) > ')");
+    AuxiliaryFile& aux = b.run.aux;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, MAXADDED - b.p.entry_count(7)));
+    if (chosen.size() > room) {
+        b.dlg.show(too_many, static_cast<int>(chosen.size() - room));
+        {
+            fio::Writer w(b.dlg, row);
+            for (std::size_t i = room; i < chosen.size(); ++i)
+                w << aux.reactions[chosen[i]].id << common::Text<12>(aux.reactions[chosen[i]].name.view());
+        }
+        if (b.dlg.choose(fio::format(ask, static_cast<int>(room)), "YN") == 'N') return 0;
+        chosen.resize(room);
+    }
+    int added = 0;
+    for (std::size_t i : chosen) {
+        int full = 0;
+        add_species(b, aux.reactions[i], 2, full);
+        if (full == 1) break;
+        aux.waiting[i] = false;
+        ++added;
+    }
+    return added;
+}
+
 }  // namespace
+
+void take_waiting(Builder& b) {
+    static const fio::Format& brought = fio::layout("(1X,I2,' reactions of the file ',A,' have been added with the site.')");
+    AuxiliaryFile& aux = b.run.aux;
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < aux.reactions.size(); ++i)
+        if (aux.waiting[i] && find_entry(b.p, 7, aux.reactions[i].id) == 0 && formable(b.p, aux.reactions[i]))
+            ready.push_back(i);
+    if (ready.empty()) return;
+    const int added = take(b, ready);
+    aux.notice = fio::format(brought, added, aux.name.trimmed());
+}
+
+int waiting_reactions(const Builder& b) {
+    const AuxiliaryFile& aux = b.run.aux;
+    int n = 0;
+    for (std::size_t i = 0; i < aux.reactions.size(); ++i)
+        if (aux.waiting[i] && find_entry(b.p, 7, aux.reactions[i].id) == 0) ++n;
+    return n;
+}
 
 void ADSFILIN(Builder& b, int& added) {
     static const fio::Format& ask = fio::layout(
@@ -52,8 +122,12 @@ void ADSFILIN(Builder& b, int& added) {
     static const fio::Format& done = fio::layout("(1X,I2,' reactions have been added from the file ',A16)");
     static const fio::Format& partly = fio::layout(
         "(' Error reading the auxillary file.  Only the first ',I2,' reactions were added.')");
+    static const fio::Format& already = fio::layout("(1X,I2,' reactions of the file are in this problem already.')");
+    static const fio::Format& wait = fio::layout(
+        "(1X,I2,' reactions need the sites and potentials of a surface: they are added as',/,"
+        "' the sites are defined.')");
     static const fio::Format& left_out = fio::layout(
-        "(1X,I2,' reactions of the file were left out: a problem holds 50 added species.')");
+        "(1X,I2,' reactions need components this problem does not have: they are left out.')");
     static const fio::Format& enter = fio::layout("(A1,'  Press ENTER to continue')");
     Problem& p = b.p;
     added = 0;
@@ -80,42 +154,41 @@ void ADSFILIN(Builder& b, int& added) {
         else b.dlg.show(wrong_type, type);
         return b.dlg.pause(pause);
     }
-    const int room = MAXADDED - p.entry_count(7);
-    if (room <= 0) {
+    if (p.entry_count(7) >= MAXADDED) {
         b.dlg.show(full);
         return b.dlg.pause(pause);
     }
-    // First pass: which records can be read, and which the problem's components can form.
+    // The file's records, kept for the run.
+    AuxiliaryFile& aux = b.run.aux;
+    aux = AuxiliaryFile();
+    aux.name = name;
     auto scratch = std::make_unique<Problem>();
-    std::vector<bool> can_form;
-    while (static_cast<int>(can_form.size()) < n && next_record(file, *scratch, 1))
-        can_form.push_back(usable(p, *scratch, 1));
-    const bool failed = static_cast<int>(can_form.size()) < n;
-    // Those first, then the others, as room allows.
-    std::vector<bool> taken(can_form.size(), false);
-    int chosen = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < can_form.size() && chosen < room; ++i)
-            if (!taken[i] && (pass == 1 || can_form[i])) {
-                taken[i] = true;
-                ++chosen;
-            }
-    // Second pass: the records taken become added species, in the order of the file.
-    file.rewind();
-    fio::read(file, header, type, n);
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-        if (!taken[i]) {
-            next_record(file, *scratch, 1);
-            continue;
+    while (static_cast<int>(aux.reactions.size()) < n && next_record(file, *scratch, 1))
+        aux.reactions.push_back(added_record(*scratch, 1));
+    const bool failed = static_cast<int>(aux.reactions.size()) < n;
+    aux.waiting.assign(aux.reactions.size(), false);
+    // Those the problem's components form now; those that wait for their surface.
+    std::vector<std::size_t> now;
+    int present = 0, waiting = 0, lacking = 0;
+    for (std::size_t i = 0; i < aux.reactions.size(); ++i) {
+        const AddedRecord& r = aux.reactions[i];
+        if (find_entry(p, 7, r.id) != 0) {
+            ++present;
+        } else if (formable(p, r)) {
+            now.push_back(i);
+        } else if (waits_for_surface(p, r)) {
+            aux.waiting[i] = true;
+            ++waiting;
+        } else {
+            ++lacking;
         }
-        const int l = ++p.entry_count(7);
-        next_record(file, p, l);
-        p.added_index(2, ++p.added_count(2)) = l;
     }
-    added = chosen;
+    added = take(b, now);
     if (failed) b.dlg.show(partly, added);
     else b.dlg.show(done, added, name);
-    if (!failed && n > added) b.dlg.show(left_out, n - added);
+    if (present > 0) b.dlg.show(already, present);
+    if (waiting > 0) b.dlg.show(wait, waiting);
+    if (lacking > 0) b.dlg.show(left_out, lacking);
     b.dlg.pause(pause);
 }
 

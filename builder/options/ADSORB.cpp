@@ -1,6 +1,7 @@
 // The adsorption status and options, until the user returns:
 //   1. the status: the site types of every surface, each with its component and its
-//      concentration ("Infinite Supply" for the activity Kd and Freundlich models);
+//      concentration ("Infinite Supply" for the activity Kd and Freundlich models); the
+//      reactions of an auxiliary file that the last site brought, and those that wait;
 //   2. the options: 1 a new surface (the lowest free number) with its first site, 2 a
 //      second site on a surface, 3 reactions at a site, 4 reactions read from an auxiliary
 //      database, 5 a site deleted (the last site of a surface takes the surface with it);
@@ -28,6 +29,7 @@ void status(Builder& b) {
         "(/,'  Surface   Site Type Number   Component Number   ',' Site Conc  (moles/l) ')");
     static const fio::Format& site = fio::layout("(5X,I1,13X,I1,17X,I3,11X,1PE10.3)");
     static const fio::Format& infinite = fio::layout("(5X,I1,13X,I1,17X,I3,11X,A15)");
+    static const fio::Format& waiting = fio::layout("(1X,I2,' reactions of the file ',A,' wait for the sites of their surface.')");
     Problem& p = b.p;
     b.dlg.clear();
     b.dlg.show(title, p.n_surf);
@@ -40,6 +42,10 @@ void status(Builder& b) {
             else b.dlg.show(site, s, t, site_id(s, t), p.site_conc(s, t));
         }
     }
+    AuxiliaryFile& aux = b.run.aux;
+    if (!aux.notice.empty()) b.dlg.lines({"", aux.notice});
+    aux.notice.clear();
+    if (const int n = waiting_reactions(b)) b.dlg.show(waiting, n, aux.name.trimmed());
 }
 
 char menu(Builder& b) {

@@ -3,7 +3,8 @@
 //      component with no concentration and a fixed entry at log activity 0;
 //   2. otherwise its concentration, for the electrostatic models in moles per litre or
 //      per gram of adsorbent (times the solid concentration), entered as the site
-//      component's total with the log of it as the guess.
+//      component's total with the log of it as the guess;
+//   3. the reactions of an auxiliary file that waited for this site are added.
 #include <cmath>
 #include <optional>
 
@@ -30,6 +31,7 @@ void SITE(Builder& b, int s, int t) {
         SPEADD(b, 1, id, name, 0.0f, 0.0f, 0.0f, 0.0f, 1, 1, full, 1);
         SPEADD(b, 3, id, name, 0.0f, 0.0f, 0.0f, 0.0f, 1, 1, full, 0);
         SITCOUNT(b, s);
+        take_waiting(b);
         return;
     }
     Dialogue& d = b.dlg;
@@ -52,6 +54,7 @@ void SITE(Builder& b, int s, int t) {
     }
     SPEADD(b, 1, id, name, static_cast<float>(conc), static_cast<float>(std::log10(conc)), 0.0f, 0.0f, 1, 1, full, 1);
     SITCOUNT(b, s);
+    take_waiting(b);
 }
 
 }  // namespace builder

@@ -49,5 +49,10 @@ void ADSREACT(Builder& b, int s, int t);
 void IDADSO(Builder& b, common::Text<20>& name, int& id, int type, int& abort);
 // Reactions read from an auxiliary adsorption database; added = how many were added.
 void ADSFILIN(Builder& b, int& added);
+// The reactions of the auxiliary file that waited for a site and potentials now in the
+// problem become added species (aux.notice says how many).
+void take_waiting(Builder& b);
+// The reactions of the auxiliary file that still wait for their sites.
+int waiting_reactions(const Builder& b);
 
 }  // namespace builder

@@ -226,27 +226,29 @@ bool coefficients_fit(const Pairs& r) {
 // Step 8.
 void store(Builder& b, int type, int id, const Definition& d, float logk, float dh) {
     static const fio::Format& confirm = fio::layout("(' ID # ',I7,2X,A20,' Current Log K=',F8.3)");
-    Problem& p = b.p;
-    int full = 0;
-    const int l = SPEADD(b, 7, id, d.name.view(), logk, dh, 0.0f, 0.0f, 1, 1, full, 0);
-    if (full == 1) return;
-    p.added_charge(l) = d.charge;
-    p.added_dha(l) = d.dha;
-    p.added_dhb(l) = d.dhb;
-    p.added_alk(l) = d.alk;
-    p.added_gfw(l) = d.gfw;
-    p.added_pairs(l) = d.main.n;
+    AddedRecord r;
+    r.id = id;
+    r.name = d.name;
+    r.logk = logk;
+    r.dh = dh;
+    r.charge = d.charge;
+    r.dha = d.dha;
+    r.dhb = d.dhb;
+    r.alk = d.alk;
+    r.gfw = d.gfw;
+    r.n = d.main.n;
     for (int i = 1; i <= d.main.n; ++i) {
-        p.added_comp(l, i) = d.main.comp(i);
-        p.added_coef(l, i) = d.main.coef(i);
+        r.comp(i) = d.main.comp(i);
+        r.coef(i) = d.main.coef(i);
     }
-    p.added_mb_pairs(l) = d.balance.n;
+    r.m = d.balance.n;
     for (int i = 1; i <= d.balance.n; ++i) {
-        p.added_mb_comp(l, i) = d.balance.comp(i);
-        p.added_mb_coef(l, i) = d.balance.coef(i);
+        r.mb_comp(i) = d.balance.comp(i);
+        r.mb_coef(i) = d.balance.coef(i);
     }
-    p.added_index(type, ++p.added_count(type)) = l;
-    b.dlg.show(confirm, id, d.name, logk);
+    int full = 0;
+    add_species(b, r, type, full);
+    if (full == 0) b.dlg.show(confirm, id, d.name, logk);
 }
 
 }  // namespace

@@ -119,6 +119,39 @@ constexpr Case kCases[] = {
      End::solved},
 };
 
+// Zinc (1e-5 mol/l) on hydrous ferric oxide, diffuse layer, both sites, with the reactions
+// of HFODLM.ADS, read before the surface is defined (a sweep of pH 5 to 8 in steps of 0.5)
+// and after (pH 5): the sorbed percentage of the peer program at each pH. (A file read
+// that leaves out the weak-site zinc gave 50 % at pH 8; the two activity-coefficient
+// methods of the scripts differ from each other by about 0.01 points.)
+constexpr double kPeerZincSorbed[] = {0.578, 3.941, 18.471, 43.313, 71.119, 93.572, 99.103};
+constexpr double kPercentPoints = 0.02;
+
+TEST(BuilderCasesOfTheReactionFile, ZincSorbsAsThePeerGivesWhenTheFileIsReadBeforeOrAfterTheSurface) {
+    if (!harness::database_available()) GTEST_SKIP() << "installation database not built";
+    struct File {
+        const char* script;
+        const char* problem;
+        std::size_t points;  // pH 5, 5.5, ... of the peer
+    };
+    for (const File f : {File{"hfo_file_read_before_surfaces.answers", "ZNEDGE.DAT", 7},
+                         File{"hfo_file_read_after_surfaces.answers", "ZN2.DAT", 1}}) {
+        SCOPED_TRACE(f.script);
+        harness::Folder folder("_" + std::string(f.problem));
+        const Replay r = replay(folder, f.script);
+        ASSERT_EQ(r.written.count(f.problem), 1u) << r.session.screen;
+        const std::string& text = r.written.at(f.problem);
+        EXPECT_NE(text.find("8119500 Hfo_sOZn+"), std::string::npos) << text;
+        EXPECT_NE(text.find("8129500 Hfo_wOZn+"), std::string::npos) << text;
+        EXPECT_EQ(harness::occurrences(text, "\n81"), 6) << text;  // no reaction of a metal the problem lacks
+        const harness::ModelRun& run = r.runs.at(f.problem);
+        ASSERT_EQ(run.status, 0) << run.report;
+        ASSERT_EQ(run.sorbed.size(), f.points);
+        for (std::size_t k = 0; k < f.points; ++k)
+            EXPECT_NEAR(100.0 * run.sorbed[k].at(950), kPeerZincSorbed[k], kPercentPoints) << "pH " << 5.0 + 0.5 * k;
+    }
+}
+
 class BuilderCases : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {

@@ -227,11 +227,17 @@ std::string reactions(int n, int first) {
     return s;
 }
 
-TEST_F(Adsorption, AFileOfSixtyReactionsFillsTheRoomOfThirty) {
+// Reactions that do not fit in the 50 added species are named, and the user decides.
+TEST_F(Adsorption, AFileOfSixtyReactionsNamesTheThirtyThatDoNotFitAndAsks) {
+    component(811, 1e-6f);
+    component(950, 1e-6f);
     harness::write_text(folder->path() / "SIXTY.ADS", reactions(60, 8119500));
     b->p.entry_count(7) = 20;
     for (int l = 1; l <= 20; ++l) b->p.entry_id(7, l) = 1000000 + l;
-    read_file({"NOSUCH.ADS", "sixty.ads", ""});
+    read_file({"NOSUCH.ADS", "sixty.ads", "N", ""});  // none, then
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(b->p.entry_count(7), 20);
+    read_file({"sixty.ads", "Y", ""});  // the first thirty
     EXPECT_EQ(added, 30);
     EXPECT_EQ(b->p.entry_count(7), 50);
     EXPECT_EQ(b->p.added_count(2), 30);
@@ -239,27 +245,69 @@ TEST_F(Adsorption, AFileOfSixtyReactionsFillsTheRoomOfThirty) {
     EXPECT_EQ(b->p.entry_name(7, 21), "R1");
     EXPECT_FLOAT_EQ(b->p.entry_value_1(7, 21), 1.0f);
     EXPECT_EQ(b->p.added_comp(21, 2), 950);
+    EXPECT_EQ(b->p.entry_id(7, 50), 8119529);
     const std::string s = screen();
     EXPECT_NE(s.find(" The specified file does not exist. Specify another or return."), std::string::npos);
+    EXPECT_EQ(occurrences(s, " 30 of these reactions do not fit: a problem holds 50 added species.\n"
+                             " These would be left out:\n"
+                             "  8119530 R31           8119531 R32           8119532 R33         \n"),
+              2);  // once for each read
+    EXPECT_NE(s.find("  8119557 R58           8119558 R59           8119559 R60         \n"
+                     " Do you want to add the first 30 and leave those out ? (Y,N) >"),
+              std::string::npos);
     EXPECT_NE(s.find(" 30 reactions have been added from the file sixty.ads"), std::string::npos);
-    EXPECT_NE(s.find(" 30 reactions of the file were left out: a problem holds 50 added species."), std::string::npos);
     read_file({"SIXTY.ADS", ""});  // no room left
     EXPECT_EQ(added, 0);
     EXPECT_NE(screen().find(" that many already.  Species from auxillary file not added."), std::string::npos);
 }
 
-TEST_F(Adsorption, WhenTheFileHoldsMoreThanTheRoomReactionsOfTheProblemComeFirst) {
+// Only the reactions whose components are all in the problem are taken (a file read after
+// the surface is defined); those of metals it lacks are left out.
+TEST_F(Adsorption, TheFileGivesOnlyTheReactionsOfTheProblemsComponents) {
     for (int id : {950, 811, 812, 813}) component(id, 1e-6f);
     const std::string ads = harness::read_text(std::string(EXAMPLES_DIR) + "/../database/HFODLM.ADS");
     ASSERT_FALSE(ads.empty());
     harness::write_text(folder->path() / "HFODLM.ADS", ads);
     read_file({"HFODLM.ADS", ""});
-    EXPECT_EQ(added, 50);
-    // The weak-site zinc species is the last of the file's 52.
+    EXPECT_EQ(added, 6);
     for (int id : {8113300, 8113301, 8119500, 8123300, 8123301, 8129500}) EXPECT_NE(entry(7, id), 0) << id;
-    EXPECT_EQ(entry(7, 8128920), 0);
     EXPECT_LT(entry(7, 8119500), entry(7, 8129500));  // in the order of the file
-    EXPECT_NE(screen().find("  2 reactions of the file were left out"), std::string::npos);
+    EXPECT_NE(screen().find(" 46 reactions need components this problem does not have: they are left out."),
+              std::string::npos);
+    read_file({"HFODLM.ADS", ""});  // again: nothing twice
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(b->p.entry_count(7), 6);
+    EXPECT_NE(screen().find("  6 reactions of the file are in this problem already."), std::string::npos);
+}
+
+// Read before the surface is defined, the reactions of its sites wait for them, and come
+// with each site.
+TEST_F(Adsorption, ReactionsReadBeforeTheirSurfaceComeWithItsSites) {
+    component(950, 1e-5f);
+    harness::write_text(folder->path() / "HFODLM.ADS",
+                        harness::read_text(std::string(EXAMPLES_DIR) + "/../database/HFODLM.ADS"));
+    // The model, the file, then surface 1 with site 1 and site 2.
+    define({"7", "", "4", "Y", "HFODLM.ADS", "", "1", "0.089", "600", "", "1", "1", "5e-6", "2", "1", "2", "1", "2e-4",
+            "R"});
+    const std::string s = screen();
+    const std::size_t read = s.find("  0 reactions have been added from the file HFODLM.ADS");
+    const std::size_t wait = s.find("  6 reactions need the sites and potentials of a surface: they are added as\n"
+                                    " the sites are defined.\n");
+    const std::size_t first = s.find("  3 reactions of the file HFODLM.ADS have been added with the site.\n"
+                                     "  3 reactions of the file HFODLM.ADS wait for the sites of their surface.\n");
+    const std::size_t second = s.find("  3 reactions of the file HFODLM.ADS have been added with the site.\n"
+                                      "\n _____", first + 1);
+    EXPECT_NE(read, std::string::npos);
+    EXPECT_LT(read, wait);
+    EXPECT_LT(wait, first);
+    EXPECT_LT(first, second);
+    EXPECT_NE(second, std::string::npos) << s;
+    EXPECT_EQ(b->p.entry_count(7), 6);
+    EXPECT_EQ(b->p.added_count(2), 6);
+    // Site 1's reactions first, then site 2's, each in the order of the file.
+    const int ids[] = {8113300, 8113301, 8119500, 8123300, 8123301, 8129500};
+    for (int l = 1; l <= 6; ++l) EXPECT_EQ(b->p.entry_id(7, l), ids[l - 1]);
+    EXPECT_NE(entry(7, 8129500), 0);
 }
 
 TEST_F(Adsorption, UnreadableAuxiliaryFilesAddNothingOrWhatCameBefore) {
@@ -279,6 +327,8 @@ TEST_F(Adsorption, UnreadableAuxiliaryFilesAddNothingOrWhatCameBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         builder::INIT(*b);
+        component(811, 1e-6f);
+        component(950, 1e-6f);
         harness::write_text(folder->path() / "AUX.ADS", c.text);
         read_file({"AUX.ADS", ""});
         EXPECT_EQ(added, c.added);

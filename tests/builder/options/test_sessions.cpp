@@ -51,7 +51,7 @@ TEST_F(OptionSessions, ZincOnFerricOxideGivesTheSorptionEdgeOfTheExample) {
                  "2", "1", "1", "ZNSORB.PRN", "2", "1", "-", "950", "", "R", "R",
                  "X"});
     ASSERT_EQ(s.status, 0) << s.screen;
-    EXPECT_NE(s.transcript.find(" 50 reactions have been added from the file HFODLM.ADS"), std::string::npos);
+    EXPECT_NE(s.transcript.find("  6 reactions have been added from the file HFODLM.ADS"), std::string::npos);
     const std::string written = harness::read_text(folder / "ZN.DAT");
     EXPECT_NE(written.find("0 0 1 0 2 0 0 0 2 1 2 1 1\nACTIVITY   330  5\n   6.00   6.50   7.00   8.00\n"
                            "ZNSORB.PRN       950\n4   1   7\n8.900E-02  600.00 0.000 0.000 81\n"),
