@@ -13,7 +13,9 @@
 //   4. a new entry is asked field by field and entered; an added species is also given
 //      its problem-file type. An entry's ID must be one the model can place: a species of
 //      the database for types 2 to 6 whose components are all in the problem, in no other
-//      type; an ID of its own for an added species. An ID of 0 gives the change up. Entries that keep the problem whole (the exclusion of a surface's
+//      type; an ID of its own for an added species. An ID of 0 gives the change up. A
+//      reaction of the auxiliary file read, named by its ID as a new aqueous or added
+//      species, comes with its whole record; Entries that keep the problem whole (the exclusion of a surface's
 //      potentials and of the electron, the fixed activity of infinite sites) go only with
 //      what they belong to; a fixed pe deleted leaves the electron excluded;
 //   5. the stoichiometry of an added species: its main pairs and mass-balance pairs.
@@ -161,7 +163,9 @@ private:
     void pe_no_longer_fixed();
     bool add_entry(int t);  // false when the list is full
     int ask_id(int t, int k);
-    bool species_id_taken(int t, int id);
+    bool species_id_taken(int t, int id, int k);
+    bool lacks(int id, int c);
+    bool take_file_reaction(int t, const common::Text<20>& name, int id);
     void ask_name(common::Text<20>& name, int t);
     void ask_value_1(int t, int id, float& v);
     void ask_value_2(int t, float& v);
@@ -375,7 +379,7 @@ int EditLevel3::ask_id(int t, int k) {
             refuse_adsorption_component(b_.dlg);
         } else if (k != 0 && other != 0 && other != k) {
             b_.dlg.show(taken, other, id);
-        } else if (!species_id_taken(t, id)) {
+        } else if (!species_id_taken(t, id, k)) {
             return id;
         }
         b_.dlg.line(" Give another id number, or 0 to leave the entry as it was.");
@@ -387,7 +391,7 @@ int EditLevel3::ask_id(int t, int k) {
 // the problem lacks (the model would refuse the problem for either), one listed in another
 // type or an added species' ID; for an added species a component's ID or one of the
 // database (the model would ignore the species).
-bool EditLevel3::species_id_taken(int t, int id) {
+bool EditLevel3::species_id_taken(int t, int id, int k) {
     static const fio::Format& component_id = fio::layout(
         "(' An added species needs an id of 1000 to 9999999: ',I3,' is a component id.')");
     static const fio::Format& database_id = fio::layout(
@@ -397,10 +401,22 @@ bool EditLevel3::species_id_taken(int t, int id) {
     static const fio::Format& unknown_id = fio::layout("(' Id # ',I7,' is in none of the database files.')");
     static const fio::Format& other_type = fio::layout(
         "(' Id # ',I7,' is already an entry of TYPE ',I1,': a species takes one type only.')");
-    static const fio::Format& lacking = fio::layout(
-        "(' Species ',I7,' needs the component ',A,', which this problem lacks;',/,"
-        "' enter the component first (EDIT LEVEL II).')");
+    static const fio::Format& file_reaction = fio::layout(
+        "(' Id # ',I7,' is a reaction of an auxiliary file: add it as a new AQUEOUS',/,"
+        "' SPECIES or ADDED SPECIES entry.')");
     Dialogue& d = b_.dlg;
+    if (const int a = t >= 2 ? aux_reaction(b_, id) : 0; a != 0 && find_entry(p_, 7, id) == 0) {
+        if ((t != 2 && t != 7) || k != 0) {
+            d.show(file_reaction, id);
+            return true;
+        }
+        const AddedRecord& r = b_.run.aux.reactions[static_cast<std::size_t>(a - 1)];
+        for (int i = 1; i <= r.n + r.m; ++i) {
+            const int c = i <= r.n ? r.comp(i) : r.mb_comp(i - r.n);
+            if (c != kWater && find_entry(p_, 1, c) == 0) return lacks(id, c);
+        }
+        return false;  // taken from the file with its reaction
+    }
     if (t == 7) {
         if (id <= 999) d.show(component_id, id);
         else if (in_database(b_, id)) d.show(database_id, id);
@@ -418,13 +434,20 @@ bool EditLevel3::species_id_taken(int t, int id) {
     } else {
         for (int i = 0; i < rec.n; ++i) {
             const int c = rec.comp[static_cast<std::size_t>(i)];
-            if (c == kWater || find_entry(p_, 1, c) != 0) continue;
-            const CatalogueEntry* e = b_.catalogue.find(c);
-            d.show(lacking, id, e ? std::string(e->name.trimmed()) : std::to_string(c));
-            return true;
+            if (c != kWater && find_entry(p_, 1, c) == 0) return lacks(id, c);
         }
         return false;
     }
+    return true;
+}
+
+// Species `id` needs component c, which the problem lacks: said, and true.
+bool EditLevel3::lacks(int id, int c) {
+    static const fio::Format& lacking = fio::layout(
+        "(' Species ',I7,' needs the component ',A,', which this problem lacks;',/,"
+        "' enter the component first (EDIT LEVEL II).')");
+    const CatalogueEntry* e = b_.catalogue.find(c);
+    b_.dlg.show(lacking, id, e ? std::string(e->name.trimmed()) : std::to_string(c));
     return true;
 }
 
@@ -559,6 +582,8 @@ bool EditLevel3::add_entry(int t) {
     ask_name(name, t);
     const int id = ask_id(t, 0);
     if (id == 0) return true;
+    if ((t == 2 || t == 7) && aux_reaction(b_, id) != 0 && find_entry(p_, 7, id) == 0)
+        return take_file_reaction(t, name, id);
     float v1 = 0.0f, v2 = 0.0f;
     ask_value_1(t, id, v1);
     ask_value_2(t, v2);
@@ -571,6 +596,27 @@ bool EditLevel3::add_entry(int t) {
         p_.added_index(type, ++p_.added_count(type)) = k;
     }
     entry_dialogue(t, k);
+    return true;
+}
+
+// A reaction of the auxiliary file read, named by its ID, becomes an added species of file
+// type 2 with its whole record (the name given, when one was); its log K and enthalpy may
+// be changed. False when the table is full.
+bool EditLevel3::take_file_reaction(int t, const common::Text<20>& name, int id) {
+    static const fio::Format& taken = fio::layout(
+        "(' Id # ',I7,' is taken with its reaction from ',A,' (ADDED SPECIES).')");
+    AddedRecord r = b_.run.aux.reactions[static_cast<std::size_t>(aux_reaction(b_, id) - 1)];
+    if (!name.is_blank()) r.name = name;
+    const int category = b_.run.species_category;
+    b_.run.species_category = 0;  // a log K as it stands (no distribution coefficient)
+    ask_value_1(7, id, r.logk);
+    ask_value_2(7, r.dh);
+    b_.run.species_category = category;
+    int full = 0;
+    const int l = add_species(b_, r, 2, full);
+    if (full == 1) return false;
+    notice_ = fio::format(taken, id, b_.run.aux.name.trimmed());
+    if (t == 7) entry_dialogue(7, l);
     return true;
 }
 

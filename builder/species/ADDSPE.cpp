@@ -3,7 +3,8 @@
 //      database may have it (the user chooses another or gives up);
 //   2. its name;
 //   3. its attributes: charge, Debye-Huckel a and b, alkalinity factor and gram formula
-//      weight for components and aqueous species, the weight alone for minerals;
+//      weight for components and aqueous species, the weight alone for minerals; an
+//      adsorbed species takes the charge its reaction gives;
 //   4. its reaction, pair by pair (component and coefficient), shown as it grows, until
 //      it holds a reactant or the user abandons the species (R after a reaction without
 //      one); an adsorbed species starts from its site, and under the activity Freundlich
@@ -198,6 +199,15 @@ bool all_to_o_plane(Builder& b, const Pairs& r) {
     return other_ion && b.dlg.choose(fio::format(ask, ' '), "YN") == 'Y';
 }
 
+// The charge of a species formed by the reaction: its components' charges times their
+// coefficients (an adsorbed species takes no charge attribute of its own).
+float reaction_charge(const Builder& b, const Pairs& r) {
+    double z = 0.0;
+    for (int i = 1; i <= r.n; ++i)
+        if (const CatalogueEntry* e = b.catalogue.find(r.comp(i))) z += static_cast<double>(e->charge) * r.coef(i);
+    return static_cast<float>(z);
+}
+
 // Step 6: the potential pairs, the charge the reaction brings to each plane.
 void potential_pairs(Builder& b, Pairs& r, bool all_to_o) {
     const int model = b.p.ads_model;
@@ -277,7 +287,10 @@ bool ADDSPE(Builder& b, int type, common::Text<20>& name, int id, float logk, fl
     for (int i = 1; i <= d.main.n; ++i) COMINC(b, type, d.main.comp(i), catalogue_name(b, d.main.comp(i)).view(), 'N', 0);
     for (int i = 1; i <= d.balance.n; ++i)
         COMINC(b, type, d.balance.comp(i), catalogue_name(b, d.balance.comp(i)).view(), 'N', 0);
-    if (adsorbed) potential_pairs(b, d.main, p.ads_model == 6 && all_to_o_plane(b, d.main));
+    if (adsorbed) {
+        d.charge = reaction_charge(b, d.main);
+        potential_pairs(b, d.main, p.ads_model == 6 && all_to_o_plane(b, d.main));
+    }
     if (!coefficients_fit(d.main)) {
         b.dlg.lines({" The charge this reaction moves to the surface does not fit its coefficient",
                      " (-99.999 to 999.999): the species is not added."});

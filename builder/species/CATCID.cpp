@@ -8,7 +8,8 @@
 //      their major reactant (IDADSO);
 //   5. a species found is entered in the target type: a finite solid with its amount, a
 //      gas (when a component is still free) with its log K raised by -log10 of its
-//      partial pressure, the others after the log K and enthalpy questions;
+//      partial pressure, the others after the log K and enthalpy questions; a reaction of
+//      the auxiliary file becomes an added species with its whole record;
 //   6. a species not found may be defined: a new aqueous species or redox couple is
 //      offered an ID whose last digit no species of the database and no added species
 //      uses, a new solid gets its ID from IDMINE; then the definition dialogue ADDSPE;
@@ -163,9 +164,21 @@ void enter(Builder& b, Found& f, int target_type) {
     static constexpr Range kAmount{0.0, kLargestValue, true, false,
                                    " The amount must be above 0 and at most 1.0E+38."};
     static constexpr Range kPressure{0.0, 1.0e30, true, false, {}};
+    static const fio::Format& taken = fio::layout("(' ID # ',I7,2X,A20,' Current Log K=',F8.3)");
+    const int category = b.run.species_category;
+    if (category == 4 && b.run.work.aux_reaction > 0) {  // a reaction of the auxiliary file
+        THCONST(b, f.logk, 1, 0);
+        THCONST(b, f.dh, 2, 0);
+        AddedRecord r = b.run.aux.reactions[static_cast<std::size_t>(b.run.work.aux_reaction - 1)];
+        r.logk = f.logk;
+        r.dh = f.dh;
+        int full = 0;
+        add_species(b, r, 2, full);
+        if (full == 0) b.dlg.show(taken, r.id, r.name, r.logk);
+        return;
+    }
     if (already_listed(b, find_entry(b.p, target_type, f.id), target_type, f.id)) return;
     if (listed_elsewhere(b, target_type, f.id)) return;
-    const int category = b.run.species_category;
     float p = 0.0f;
     if (target_type == 4) {
         p = static_cast<float>(b.dlg.number(fio::format(amount, ' '), kAmount));

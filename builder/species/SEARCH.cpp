@@ -1,6 +1,7 @@
 // The search of one database file for a species ID:
 //   1. minerals are looked for in TYPE6.UNF whatever the caller names; adsorbed species
-//      are in no file, so nothing is found;
+//      are in no database file: the reactions of the auxiliary file read for the same
+//      site and reactant are offered instead, and the one taken keeps its whole record;
 //   2. the first section of the file (up to its first ID-0 record) is read; a record
 //      matches when its ID lies within 10 x near of the target. An exact search (near 0)
 //      takes the first match; a near search collects up to 20;
@@ -52,6 +53,65 @@ void take(Builder& b, const common::ThermoRecord& r) {
     }
 }
 
+// The working reaction's components entered in the problem and the reaction completed;
+// false when a component an excluded species needs is missing.
+bool complete(Builder& b, int caller_type, int& id, common::Text<20>& name, float& logk, float& dh) {
+    const WorkingReaction& w = b.run.work;
+    for (int i = 1; i <= w.n; ++i)
+        if (!COMINC(b, caller_type, w.comp(i), w.comp_name(i).view(), 'N', 0)) return false;
+    REAFIL(b, w.id, 0);
+    id = w.id;
+    name = w.name;
+    logk = w.logk;
+    dh = w.dh;
+    return true;
+}
+
+// An adsorbed species is in no database file; the reactions of the auxiliary file read
+// for the site and major reactant of `id` (the same IDs but the last digit) that the
+// problem does not have yet are offered instead.
+bool file_reactions(Builder& b, int caller_type, int& id, common::Text<20>& name, float& logk, float& dh, int& count,
+                    int& kept) {
+    static const fio::Format& heading = fio::layout("(/,' Reactions of the file ',A,' for this site and reactant:')");
+    static const fio::Format& choose = fio::layout(
+        "(/,A1,' Enter the number aligned with the species you want.',' (0 = None of above) > ')");
+    logk = dh = 0.0f;
+    const AuxiliaryFile& aux = b.run.aux;
+    common::FixedList<common::ThermoRecord, MAXCANDIDATE> found;
+    common::FixedList<int, MAXCANDIDATE> index;
+    for (std::size_t i = 0; i < aux.reactions.size(); ++i) {
+        const AddedRecord& r = aux.reactions[i];
+        if (r.id / 10 != id / 10 || find_entry(b.p, 7, r.id) != 0) continue;
+        common::ThermoRecord rec;
+        rec.id = r.id;
+        rec.name = r.name.view();
+        rec.n = r.n;
+        for (int j = 1; j <= r.n; ++j) {
+            rec.coef[static_cast<std::size_t>(j - 1)] = r.coef(j);
+            rec.comp[static_cast<std::size_t>(j - 1)] = r.comp(j);
+        }
+        if (!found.push(rec) || !index.push(static_cast<int>(i) + 1)) break;
+    }
+    if (found.count == 0) return true;
+    b.dlg.show(heading, aux.name.trimmed());
+    list_candidates(b, found);
+    const int chosen = static_cast<int>(
+        b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+    if (chosen == 0) {
+        kept = found.count;
+        count = -1;
+        return true;
+    }
+    count = found.count;
+    const AddedRecord& r = aux.reactions[static_cast<std::size_t>(index(chosen) - 1)];
+    take(b, found(chosen));
+    b.run.work.name = r.name;
+    b.run.work.logk = r.logk;
+    b.run.work.dh = r.dh;
+    b.run.work.aux_reaction = index(chosen);
+    return complete(b, caller_type, id, name, logk, dh);
+}
+
 }  // namespace
 
 bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, common::Text<20>& name, float& logk,
@@ -64,10 +124,7 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
     count = 0;
     kept = 0;
     if (b.run.species_category == 3) file = SpeciesFile::type6;
-    if (b.run.species_category == 4) {
-        logk = dh = 0.0f;
-        return true;
-    }
+    if (b.run.species_category == 4) return file_reactions(b, caller_type, id, name, logk, dh, count, kept);
     b.dlg.show(patience, static_cast<int>(file));
     common::FixedList<common::ThermoRecord, MAXCANDIDATE> found;
     {
@@ -97,15 +154,7 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
     }
     count = found.count;
     take(b, found(chosen));
-    const WorkingReaction& w = b.run.work;
-    for (int i = 1; i <= w.n; ++i)
-        if (!COMINC(b, caller_type, w.comp(i), w.comp_name(i).view(), 'N', 0)) return false;
-    REAFIL(b, w.id, 0);
-    id = w.id;
-    name = w.name;
-    logk = w.logk;
-    dh = w.dh;
-    return true;
+    return complete(b, caller_type, id, name, logk, dh);
 }
 
 }  // namespace builder

@@ -251,6 +251,43 @@ TEST_F(EditLevel3, AnAddedSpeciesIsWrittenUnderTheTypeItIsGiven) {
     EXPECT_EQ(harness::occurrences(text, "9914003"), 1);
 }
 
+// A reaction of the auxiliary file read, named by its ID as a new added species, comes with
+// its whole record once the problem has its components; as a fixed species it is refused.
+TEST_F(EditLevel3, AnAddedSpeciesWithTheIdOfAFileReactionTakesItsRecord) {
+    added(2095001, 2, 1, 0);
+    builder::AddedRecord r;
+    r.id = 8119500;
+    r.name = "Hfo_sOZn+";
+    r.logk = 0.99f;
+    r.charge = 1.0f;
+    r.n = 4;
+    const int comp[] = {811, 813, 950, 330};
+    const float coef[] = {1.0f, 1.0f, 1.0f, -1.0f};
+    for (int i = 1; i <= 4; ++i) {
+        r.comp(i) = comp[i - 1];
+        r.coef(i) = coef[i - 1];
+    }
+    b->run.aux.name = "HFODLM.ADS";
+    b->run.aux.reactions = {r};
+    b->run.aux.waiting = {false};
+    diffuse_layer_surface({811});
+    // Zinc missing: refused; entered, the reaction is taken (its log K kept).
+    run({"", "2", "", "8119500", "0", ""});
+    EXPECT_NE(screen().find(" Species 8119500 needs the component Zn+2, which this problem lacks;"), std::string::npos);
+    EXPECT_EQ(b->p.entry_count(7), 1);
+    component(950, 1e-5f);
+    run({"", "2", "", "8119500", "0.99", "0", "", ""});
+    ASSERT_EQ(b->p.entry_count(7), 2);
+    const builder::Problem& p = b->p;
+    EXPECT_EQ(p.entry_name(7, 2), "Hfo_sOZn+");
+    EXPECT_FLOAT_EQ(p.added_charge(2), 1.0f);
+    EXPECT_EQ(p.added_pairs(2), 4);
+    EXPECT_EQ(p.added_comp(2, 3), 950);
+    EXPECT_EQ(p.added_count(2), 2);
+    EXPECT_NE(screen().find(" Id # 8119500 is taken with its reaction from HFODLM.ADS (ADDED SPECIES)."),
+              std::string::npos);
+}
+
 TEST_F(EditLevel3, StoichiometryPairsChangeWithinTheirLimits) {
     const int l = added(8110001, 2, 12, 1);
     builder::Problem& p = b->p;

@@ -205,10 +205,40 @@ TEST_F(Adsorption, AReactionTypedInGetsItsSiteAndPotentialPairs) {
         EXPECT_EQ(p.added_comp(l, i), comp[i - 1]);
         EXPECT_FLOAT_EQ(p.added_coef(l, i), coef[i - 1]);
     }
+    EXPECT_FLOAT_EQ(p.added_charge(l), 1.0f);  // Hfo_wOZn+: 0 + 2 - 1, as the file has it
     EXPECT_EQ(p.added_count(2), 1);
     EXPECT_EQ(b->run.reactions_added, 1);
     EXPECT_NE(screen().find("  Any MORE ADSORPTION REAC`NS   for Site Type 2? (Y,N) > "), std::string::npos);
     EXPECT_NE(harness::read_text(folder->path() / "LAST.DAT").find("8129500 Hfo_wOZn+"), std::string::npos);
+}
+
+// A reaction of a file read while the problem lacked its metal is found by the reaction
+// dialogue, for its site and reactant, and taken with its whole record.
+TEST_F(Adsorption, TheReactionDialogueFindsTheReactionsOfTheFileRead) {
+    diffuse_layer();
+    harness::write_text(folder->path() / "HFODLM.ADS",
+                        harness::read_text(std::string(EXAMPLES_DIR) + "/../database/HFODLM.ADS"));
+    define({"4", "Y", "HFODLM.ADS", "", "R"});
+    EXPECT_EQ(b->p.entry_count(7), 2);  // the protonation of site 1
+    EXPECT_EQ(entry(7, 8119500), 0);
+    // Zinc at site 1: the file's one reaction offered and taken, log K and enthalpy kept.
+    define({"3", "1", "1", "Y", "950", "1", "", "N", "N", "N", "R"});
+    const std::string s = screen();
+    EXPECT_NE(s.find(" Reactions of the file HFODLM.ADS for this site and reactant:\n"
+                     "   1 8119500 Hfo_sOZn+   <-  1.0 ADS1TYP1 +   1.0 ADS1PSIo +   1.0 Zn+2    \n"
+                     "                         +  -1.0 H+1     \n"),
+              std::string::npos)
+        << s;
+    const builder::Problem& p = b->p;
+    const int l = entry(7, 8119500);
+    ASSERT_NE(l, 0);
+    EXPECT_EQ(p.entry_name(7, l), "Hfo_sOZn+");
+    EXPECT_FLOAT_EQ(p.entry_value_1(7, l), 0.99f);
+    EXPECT_FLOAT_EQ(p.added_charge(l), 1.0f);
+    ASSERT_EQ(p.added_pairs(l), 4);
+    EXPECT_EQ(p.added_comp(l, 3), 950);
+    EXPECT_EQ(p.added_count(2), 3);
+    EXPECT_NE(entry(1, 950), 0);  // the metal entered, at total zero
 }
 
 // A file of n reactions of site 811, IDs from `first`.
