@@ -191,7 +191,7 @@ void Run::banner() {
 
 bool Run::acceptable_output_name(const std::string& name) {
     const std::string folded = common::upper(name);
-    if (!common::is_plain_file_name(name) || name.size() > kMaxFileName || name.find(' ') != std::string::npos) {
+    if (!plain_name(name) || name.size() > kMaxFileName) {
         b_.dlg.line("  The name must be a plain file name (no directory) of at most 12 characters.");
         return false;
     }
@@ -424,6 +424,12 @@ bool reserved_file_name(std::string_view name) {
     bool reserved = common::is_database_file_name(name);
     for (const char* own : kOwnFiles) reserved = reserved || folded == own;
     return reserved;
+}
+
+bool plain_name(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') return false;  // blanks, tabs, controls
+    return common::is_plain_file_name(name);
 }
 
 bool run_file(const Builder& b, std::string_view name) {

@@ -137,6 +137,9 @@ void EDITLVL3(Builder& b);
 // A name of a database file or of the builder's own files (LAST.DAT, SAMPLE.QUE), in any
 // case: neither a problem file nor an import file may take it.
 bool reserved_file_name(std::string_view name);
+// True for a plain file name (no directory) without blanks, tabs or other control
+// characters, which a name typed at a prompt is taken to be.
+bool plain_name(std::string_view name);
 // True for a name the model's import rows must not go to: a reserved name, the problem
 // file being built, the report corvane writes for it by default (its name with the
 // extension .OUT), or the seed file.

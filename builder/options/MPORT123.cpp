@@ -189,12 +189,12 @@ void ask_file(Builder& b) {
             return;
         }
         const std::string given = name.substr(first);
-        if (!common::is_plain_file_name(given)) {
-            b.dlg.line("  The name must be a plain file name (no directory).");
+        if (!plain_name(given)) {
+            b.dlg.line("  The name must be a plain file name (no directory, no blanks).");
         } else if (run_file(b, given)) {
             b.dlg.line("  The name is that of a file of the run: give another.");
         } else {
-            b.p.import_file.assign(name);
+            b.p.import_file.assign(given);
             return;
         }
         b.dlg.pause(kPause);

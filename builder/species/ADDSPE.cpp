@@ -12,8 +12,8 @@
 //   5. under the triple layer model, where the user asked to be offered it, whether all
 //      ions of the reaction count for the o-plane;
 //   6. for an electrostatic model the potential pairs: psi0 (and psib) with the charge the
-//      reaction moves to that plane; a charge beyond the field of a coefficient ends the
-//      definition, nothing added;
+//      reaction moves to that plane; a charge beyond the field of a coefficient, or of the
+//      species' own charge, ends the definition, nothing added;
 //   7. the working reaction completed, then its log K and enthalpy;
 //   8. the species stored as an added species of the target type.
 // The species itself is stored only once its definition is complete.
@@ -294,6 +294,12 @@ bool ADDSPE(Builder& b, int type, common::Text<20>& name, int id, float logk, fl
     if (!coefficients_fit(d.main)) {
         b.dlg.lines({" The charge this reaction moves to the surface does not fit its coefficient",
                      " (-99.999 to 999.999): the species is not added."});
+        b.dlg.pause();
+        return false;
+    }
+    if (!kChargeRange.holds(d.charge)) {
+        b.dlg.lines({" The charge of the species this reaction forms does not fit its field",
+                     " (-9.99 to 99.99): the species is not added."});
         b.dlg.pause();
         return false;
     }

@@ -202,6 +202,17 @@ TEST_F(AdsorbedTest, APotentialCoefficientBeyondItsFieldAddsNoSpecies) {
     EXPECT_TRUE(shown(" The charge this reaction moves to the surface does not fit its coefficient"));
 }
 
+TEST_F(AdsorbedTest, ASpeciesChargeBeyondItsFieldAddsNoSpecies) {
+    surface(2);  // Langmuir: no potentials
+    component(231, 1e-6f);
+    // 60 Cu+2 on the site: a charge of 120, which F5.2 cannot hold.
+    answer({"SOCu", "231", "60", "n", ""});
+    common::Text<20> name = builder::kAdsLabel[b->p.ads_model - 1][0];
+    EXPECT_FALSE(builder::ADDSPE(*b, 2, name, 8112310, 0.0f, 0.0f));
+    EXPECT_EQ(b->p.entry_count(7), 0);
+    EXPECT_TRUE(shown(" The charge of the species this reaction forms does not fit its field"));
+}
+
 TEST_F(AdsorbedTest, TripleLayerSplitsThePlanesUnlessAllGoToTheOPlane) {
     surface(6);
     component(500, 1e-3f);
