@@ -13,6 +13,7 @@
 //   5. when the reactions taken do not fit in the 50 added species, every one left out
 //      is named and the user decides whether the others are added;
 //   a record that cannot be read ends the reading, keeping those before it.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,14 +59,14 @@ bool waits_for_surface(const Problem& p, const AddedRecord& r) {
 // the user is asked; N adds none of them. Returns how many were added.
 int take(Builder& b, std::vector<std::size_t> chosen) {
     static const fio::Format& too_many = fio::layout(
-        "(1X,I2,' of these reactions do not fit: a problem holds 50 added species.',/,"
+        "(1X,A,' of these reactions do not fit: a problem holds 50 added species.',/,"
         "' These would be left out:')");
     static const fio::Format& row = fio::layout("(3(2X,I7,1X,A12))");
     static const fio::Format& ask = fio::layout("(' Do you want to add the first ',I2,' and leave those out ? (Y,N) > ')");
     AuxiliaryFile& aux = b.run.aux;
     const std::size_t room = static_cast<std::size_t>(std::max(0, MAXADDED - b.p.entry_count(7)));
     if (chosen.size() > room) {
-        b.dlg.show(too_many, static_cast<int>(chosen.size() - room));
+        b.dlg.show(too_many, std::to_string(chosen.size() - room));
         {
             fio::Writer w(b.dlg, row);
             for (std::size_t i = room; i < chosen.size(); ++i)
@@ -124,10 +125,10 @@ void ADSFILIN(Builder& b, int& added) {
         "(' Error reading the auxillary file.  Only the first ',I2,' reactions were added.')");
     static const fio::Format& already = fio::layout("(1X,I2,' reactions of the file are in this problem already.')");
     static const fio::Format& wait = fio::layout(
-        "(1X,I2,' reactions need the sites and potentials of a surface: they are added as',/,"
+        "(1X,A,' reactions need the sites and potentials of a surface: they are added as',/,"
         "' the sites are defined.')");
     static const fio::Format& left_out = fio::layout(
-        "(1X,I2,' reactions need components this problem does not have: they are left out.')");
+        "(1X,A,' reactions need components this problem does not have: they are left out.')");
     static const fio::Format& enter = fio::layout("(A1,'  Press ENTER to continue')");
     Problem& p = b.p;
     added = 0;
@@ -187,8 +188,8 @@ void ADSFILIN(Builder& b, int& added) {
     if (failed) b.dlg.show(partly, added);
     else b.dlg.show(done, added, name);
     if (present > 0) b.dlg.show(already, present);
-    if (waiting > 0) b.dlg.show(wait, waiting);
-    if (lacking > 0) b.dlg.show(left_out, lacking);
+    if (waiting > 0) b.dlg.show(wait, std::to_string(waiting));
+    if (lacking > 0) b.dlg.show(left_out, std::to_string(lacking));
     b.dlg.pause(pause);
 }
 

@@ -1,7 +1,9 @@
 // The answer scripts of tests/builder/cases (each led briskel, once, to a problem that
 // corvane refused or ran to a wrong answer): each session now ends in a refusal that says
 // why, or writes problems that corvane runs without an error. A script runs in a folder with
-// the installation database, the seed files of cases/seeds and database/HFODLM.ADS.
+// the installation database, the seed files of cases/seeds and database/HFODLM.ADS. (The
+// two scripts of the dialogue itself, only_products_trap and silent_repeat_unreadable, are
+// replayed by test_answers.cpp.)
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -321,7 +321,7 @@ TEST_F(Adsorption, ReactionsReadBeforeTheirSurfaceComeWithItsSites) {
             "R"});
     const std::string s = screen();
     const std::size_t read = s.find("  0 reactions have been added from the file HFODLM.ADS");
-    const std::size_t wait = s.find("  6 reactions need the sites and potentials of a surface: they are added as\n"
+    const std::size_t wait = s.find(" 6 reactions need the sites and potentials of a surface: they are added as\n"
                                     " the sites are defined.\n");
     const std::size_t first = s.find("  3 reactions of the file HFODLM.ADS have been added with the site.\n"
                                      "  3 reactions of the file HFODLM.ADS wait for the sites of their surface.\n");
