@@ -217,7 +217,25 @@ std::vector<Refusal> refusals() {
                        " 0.0013\n\n0\n")},
         {"end inside the problem", 8, small_problem(digits, no_ads, one, "")},
         {"unreadable total", 6, small_problem(digits, no_ads, "    330  0.0x0E+00   -7.00 y\n", ends)},
+        // Values that single precision keeps as more than their fields hold.
+        {"fixed pH 9999.9999", 9, small_problem(digits, no_ads, one, "  3   1\n    330  9999.9999     0.0000\n  \n  \n")},
+        {"total 3.5E+38", 6, small_problem(digits, no_ads, "    330  3.5E+38     -7.00 y\n", ends)},
+        {"guess 1.0E+04", 6, small_problem(digits, no_ads, "    330  0.000E+00 1.0E+04 y\n", ends)},
+        {"charge 1.E+2", 10,
+         small_problem(digits, no_ads, one,
+                       "  \n  2   1\n8119500 X               0.0000    0.9900   0.000   0.0001.E+2 0.00 0.00   0.0000\n"
+                       " 0.00 1   1.000 330\n\n0\n  \n")},
     };
+}
+
+TEST_F(Record, ReaderRefusesAValueItsFieldCannotHoldOnceKept) {
+    Folder folder;
+    Bench bench(folder.path());
+    fio::LineBuffer file(small_problem("0 0 1 0 0 0 0 0 1 1 0 0 0", "0   0   0\n", "    330  0.000E+00   -7.00 y\n",
+                                       "  3   1\n    330  9999.9999     0.0000\n  \n  \n"));
+    EXPECT_EQ(builder::READP(*bench.b, file, 1), ReadResult::refused);
+    EXPECT_EQ(bench.screen(), " Line     9 of the problem file: value 10000 does not fit its field F9.4.\n"
+                              " (BRISKEL keeps values in single precision, to about 7 digits.)\n");
 }
 
 TEST_F(Record, ReaderRefusesWhatTheTablesCannotHoldNamingTheLine) {
