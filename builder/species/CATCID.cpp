@@ -166,7 +166,7 @@ void enter(Builder& b, Found& f, int target_type) {
     static constexpr Range kPressure{0.0, 1.0e30, true, false, {}};
     static const fio::Format& taken = fio::layout("(' ID # ',I7,2X,A20,' Current Log K=',F8.3)");
     const int category = b.run.species_category;
-    if (category == 4 && b.run.work.aux_reaction > 0) {  // a reaction of the auxiliary file
+    if (b.run.work.aux_reaction > 0) {  // a reaction of the auxiliary file
         THCONST(b, f.logk, 1, 0);
         THCONST(b, f.dh, 2, 0);
         AddedRecord r = b.run.aux.reactions[static_cast<std::size_t>(b.run.work.aux_reaction - 1)];

@@ -1,7 +1,8 @@
 // The search of one database file for a species ID:
 //   1. minerals are looked for in TYPE6.UNF whatever the caller names; adsorbed species
 //      are in no database file: the reactions of the auxiliary file read for the same
-//      site and reactant are offered instead, and the one taken keeps its whole record;
+//      site and reactant are offered instead, and the one taken keeps its whole record
+//      (an aqueous species named by such a reaction's ID is that reaction);
 //   2. the first section of the file (up to its first ID-0 record) is read; a record
 //      matches when its ID lies within 10 x near of the target. An exact search (near 0)
 //      takes the first match; a near search collects up to 20;
@@ -14,6 +15,7 @@
 // species whose components are not all in the problem): the species is not to be entered.
 #include <string>
 
+#include "builder/core/adsorption_names.h"
 #include "builder/species/shared.h"
 
 namespace builder {
@@ -67,12 +69,13 @@ bool complete(Builder& b, int caller_type, int& id, common::Text<20>& name, floa
     return true;
 }
 
-// An adsorbed species is in no database file; the reactions of the auxiliary file read
-// for the site and major reactant of `id` (the same IDs but the last digit) that the
-// problem does not have yet are offered instead.
-bool file_reactions(Builder& b, int caller_type, int& id, common::Text<20>& name, float& logk, float& dh, int& count,
-                    int& kept) {
+// The reactions of the auxiliary file read that the problem does not have yet: for an
+// adsorbed species those of the site and major reactant of `id` (the same IDs but the last
+// digit), offered as candidates; for an exact search the one with the ID, taken at once.
+bool file_reactions(Builder& b, int caller_type, int& id, bool exact, common::Text<20>& name, float& logk, float& dh,
+                    int& count, int& kept) {
     static const fio::Format& heading = fio::layout("(/,' Reactions of the file ',A,' for this site and reactant:')");
+    static const fio::Format& one = fio::layout("(/,' Id # ',I7,' is a reaction of the file ',A,'.')");
     static const fio::Format& choose = fio::layout(
         "(/,A1,' Enter the number aligned with the species you want.',' (0 = None of above) > ')");
     logk = dh = 0.0f;
@@ -81,7 +84,7 @@ bool file_reactions(Builder& b, int caller_type, int& id, common::Text<20>& name
     common::FixedList<int, MAXCANDIDATE> index;
     for (std::size_t i = 0; i < aux.reactions.size(); ++i) {
         const AddedRecord& r = aux.reactions[i];
-        if (r.id / 10 != id / 10 || find_entry(b.p, 7, r.id) != 0) continue;
+        if ((exact ? r.id != id : r.id / 10 != id / 10) || find_entry(b.p, 7, r.id) != 0) continue;
         common::ThermoRecord rec;
         rec.id = r.id;
         rec.name = r.name.view();
@@ -93,10 +96,22 @@ bool file_reactions(Builder& b, int caller_type, int& id, common::Text<20>& name
         if (!found.push(rec) || !index.push(static_cast<int>(i) + 1)) break;
     }
     if (found.count == 0) return true;
-    b.dlg.show(heading, aux.name.trimmed());
-    list_candidates(b, found);
-    const int chosen = static_cast<int>(
-        b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+    int chosen = 1;
+    if (exact) {
+        b.dlg.show(one, id, aux.name.trimmed());
+        for (int j = 1; j <= found(1).n; ++j) {
+            const int c = found(1).comp[static_cast<std::size_t>(j - 1)];
+            if (!is_adsorption_component(c) || find_entry(b.p, 1, c) != 0) continue;
+            b.dlg.line(" Its site and potentials are not in this problem: define its surface first.");
+            count = 0;
+            return true;
+        }
+    } else {
+        b.dlg.show(heading, aux.name.trimmed());
+        list_candidates(b, found);
+        chosen = static_cast<int>(
+            b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+    }
     if (chosen == 0) {
         kept = found.count;
         count = -1;
@@ -124,7 +139,7 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
     count = 0;
     kept = 0;
     if (b.run.species_category == 3) file = SpeciesFile::type6;
-    if (b.run.species_category == 4) return file_reactions(b, caller_type, id, name, logk, dh, count, kept);
+    if (b.run.species_category == 4) return file_reactions(b, caller_type, id, false, name, logk, dh, count, kept);
     b.dlg.show(patience, static_cast<int>(file));
     common::FixedList<common::ThermoRecord, MAXCANDIDATE> found;
     {
@@ -137,6 +152,11 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
         }
     }
     if (found.count == 0) {
+        // An aqueous species named by the ID of a reaction of the auxiliary file is that reaction.
+        if (near == 0 && b.run.species_category == 2 && caller_type == 2) {
+            const bool taken = file_reactions(b, caller_type, id, true, name, logk, dh, count, kept);
+            if (count > 0) return taken;
+        }
         name = "";
         b.dlg.show(no_match, near == 0 ? "EXACT" : "NEAR ", id);
         return true;

@@ -241,6 +241,29 @@ TEST_F(Adsorption, TheReactionDialogueFindsTheReactionsOfTheFileRead) {
     EXPECT_NE(entry(1, 950), 0);  // the metal entered, at total zero
 }
 
+// An aqueous species named by the ID of a reaction of the file read is that reaction, once
+// the problem has its site.
+TEST_F(Adsorption, AnAqueousSpeciesNamedByTheIdOfAFileReactionIsThatReaction) {
+    diffuse_layer();
+    harness::write_text(folder->path() / "HFODLM.ADS",
+                        harness::read_text(std::string(EXAMPLES_DIR) + "/../database/HFODLM.ADS"));
+    define({"4", "Y", "HFODLM.ADS", "", "R"});
+    b->run.species_category = 2;
+    common::Text<20> name = "AQUEOUS SPECIES";
+    // The weak site is not defined: refused. Zinc at the strong site: taken.
+    dialogue([&] { b->entry.CATCID(*b, name, 2); }, {"1", "Y", "8129500", "N", "N"});
+    EXPECT_NE(screen().find(" Its site and potentials are not in this problem: define its surface first."),
+              std::string::npos);
+    EXPECT_EQ(entry(7, 8129500), 0);
+    dialogue([&] { b->entry.CATCID(*b, name, 2); }, {"1", "Y", "8119500", "", "N", "N"});
+    EXPECT_NE(screen().find(" Id # 8119500 is a reaction of the file HFODLM.ADS."), std::string::npos);
+    const int l = entry(7, 8119500);
+    ASSERT_NE(l, 0);
+    EXPECT_EQ(b->p.added_pairs(l), 4);
+    EXPECT_FLOAT_EQ(b->p.entry_value_1(7, l), 0.99f);
+    EXPECT_EQ(entry(2, 8119500), 0);  // an added species, not a database entry
+}
+
 // A file of n reactions of site 811, IDs from `first`.
 std::string reactions(int n, int first) {
     char line[200];
