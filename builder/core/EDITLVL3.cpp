@@ -11,14 +11,15 @@
 //      the entry: a component with the entries that depend on it, an added species from
 //      the order of its problem-file type;
 //   4. a new entry is asked field by field and entered; an added species is also given
-//      its problem-file type. An entry's ID must be one the model can place: a species of
-//      the database for types 2 to 6 whose components are all in the problem, in no other
-//      type; an ID of its own for an added species. An ID of 0 gives the change up. A
-//      reaction of the auxiliary file read, named by its ID as a new aqueous or added
-//      species, comes with its whole record; Entries that keep the problem whole (the exclusion of a surface's
-//      potentials and of the electron, the fixed activity of infinite sites) go only with
-//      what they belong to; a fixed pe deleted leaves the electron excluded;
+//      its problem-file type;
 //   5. the stoichiometry of an added species: its main pairs and mass-balance pairs.
+// An entry's ID must be one the model can place: a species of the database for types 2 to
+// 6 whose components are all in the problem, in no other type; an ID of its own for an
+// added species; an ID of 0 gives the change up. A reaction of the auxiliary file read,
+// named by its ID as a new aqueous or added species, comes with its whole record. The
+// entries that keep the problem whole (the exclusions of a surface's potentials and of the
+// electron, the fixed activity of infinite sites) go only with what they belong to, and a
+// fixed pe deleted leaves the electron excluded.
 #include <algorithm>
 #include <cmath>
 #include <optional>
