@@ -37,6 +37,15 @@ void list_candidates(Builder& b, const common::FixedList<common::ThermoRecord, M
     }
 }
 
+// The candidates listed and one taken by its number; 0 = none of them.
+int pick_candidate(Builder& b, const common::FixedList<common::ThermoRecord, MAXCANDIDATE>& found) {
+    static const fio::Format& choose = fio::layout(
+        "(/,A1,' Enter the number aligned with the species you want.',' (0 = None of above) > ')");
+    list_candidates(b, found);
+    return static_cast<int>(
+        b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+}
+
 // The candidate taken: the working reaction with the catalogue names of its components.
 void take(Builder& b, const common::ThermoRecord& r) {
     WorkingReaction& w = b.run.work;
@@ -76,8 +85,6 @@ bool file_reactions(Builder& b, int caller_type, int& id, bool exact, common::Te
                     int& count, int& kept) {
     static const fio::Format& heading = fio::layout("(/,' Reactions of the file ',A,' for this site and reactant:')");
     static const fio::Format& one = fio::layout("(/,' Id # ',I7,' is a reaction of the file ',A,'.')");
-    static const fio::Format& choose = fio::layout(
-        "(/,A1,' Enter the number aligned with the species you want.',' (0 = None of above) > ')");
     logk = dh = 0.0f;
     const AuxiliaryFile& aux = b.run.aux;
     common::FixedList<common::ThermoRecord, MAXCANDIDATE> found;
@@ -108,9 +115,7 @@ bool file_reactions(Builder& b, int caller_type, int& id, bool exact, common::Te
         }
     } else {
         b.dlg.show(heading, aux.name.trimmed());
-        list_candidates(b, found);
-        chosen = static_cast<int>(
-            b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+        chosen = pick_candidate(b, found);
     }
     if (chosen == 0) {
         kept = found.count;
@@ -134,8 +139,6 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
     static const fio::Format& patience = fio::layout(
         "(/,'  PATIENCE..Thermodynamic database file ',I3,' is being searched !')");
     static const fio::Format& no_match = fio::layout("(/,' No ',A5,' match found in the database for ID ',I7)");
-    static const fio::Format& choose = fio::layout(
-        "(/,A1,' Enter the number aligned with the species you want.',' (0 = None of above) > ')");
     count = 0;
     kept = 0;
     if (b.run.species_category == 3) file = SpeciesFile::type6;
@@ -163,9 +166,7 @@ bool SEARCH(Builder& b, int caller_type, int& id, SpeciesFile file, int near, co
     }
     int chosen = 1;
     if (near != 0) {
-        list_candidates(b, found);
-        chosen = static_cast<int>(
-            b.dlg.whole(fio::format(choose, ' '), Range{0.0, static_cast<double>(found.count), false, false, {}}));
+        chosen = pick_candidate(b, found);
         if (chosen == 0) {
             kept = found.count;
             count = -1;
