@@ -210,6 +210,8 @@ struct Io {
     fio::RecordSink* import = nullptr;  // spreadsheet import file (unit 11), when open
     fio::RecordSink* table = nullptr;   // result table, when asked for
     fio::LineSource* problem = nullptr; // problem file (unit 1)
+    ProblemSource* records = nullptr;   // a problem held in memory, read instead of the problem file (library)
+    fio::RecordSink* messages = nullptr; // also receives the messages that explain an error (library)
     common::UnformattedFile thermo;     // THERMO.UNF
     common::UnformattedFile type6;      // TYPE6.UNF
     common::RecordFile<common::ComponentRecord> comp{common::read_component};    // COMP.DBS
@@ -296,6 +298,13 @@ int species_slots_used(const Model& m);
 void show(Model& m, int mode);
 // Sets error_no and reports the error through the installed error operation.
 void raise_error(Model& m, int error_no);
+// Writes a message that explains the error about to be raised: to the report and, when a
+// messages sink is installed, to it, so that the error comes back with its message.
+template <class... Args>
+void error_message(Model& m, const fio::Format& f, const Args&... args) {
+    fio::write(m.unit(m.unit_output), f, args...);
+    if (m.io.messages) fio::write(*m.io.messages, f, args...);
+}
 // Closes the import file in use and opens the one at `path` (nullptr: none, the name was
 // refused) for appending, through the installed hook; false when there is none now.
 bool open_import(Model& m, const std::filesystem::path* path);

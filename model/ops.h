@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,9 @@ void EXROW(Model& m, int a, int b);       // exchanges everything about species 
 void EXCOL(Model& m, int j1, int j2);     // exchanges components j1 and j2
 void PREP(Model& m);                      // temperature, units, water, charge balance
 void ERROR(Model& m);                     // reports error_no (report block, screen)
+// The header and text lines of error error_no from ERROR.DBS, as ERROR writes them first;
+// false (nothing written) when the file has no block for the number.
+bool error_text(Model& m, fio::RecordSink& out);
 void COMPOSIT(Model& m, int i, double& log_c);  // log10 concentration of ligand species i
 
 // ---- solver/
@@ -50,6 +54,9 @@ void GUESS1(Model& m, double h, double e);
 void SOLID(Model& m);
 void SOLIDX(Model& m, common::Text<12>& status, int pass);
 void IAP(Model& m, std::string_view mode);  // "both ", "over " or "under"
+// The saturation index of every TYPE6 mineral whose components the problem has, in file
+// order, as the listing and the result table give it.
+void saturation_indices(Model& m, const std::function<void(const common::ThermoRecord&, double)>& each);
 
 // ---- report/
 void OUTGUESS(Model& m);

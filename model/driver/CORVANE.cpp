@@ -98,6 +98,13 @@ Start open_database(Model& m, const DbFile& db) {
     return Start::ready;
 }
 
+// Step 2: the seven files in order, up to the first that cannot be used.
+Start open_databases(Model& m) {
+    for (const DbFile& db : kDatabase)
+        if (const Start s = open_database(m, db); s != Start::ready) return s;
+    return Start::ready;
+}
+
 // Start-up steps 1 and 2; what stops the start when a database file cannot be used (its
 // message is on the screen). A console that is no terminal gets the screen's texts as
 // plain lines, without the status lines.
@@ -121,9 +128,7 @@ Start start(Model& m, common::Console& console, common::Clock& clock, fio::Recor
         static const fio::Format& f = fio::layout("(1X,A)");
         fio::write(screen, f, notice);
     }
-    for (const DbFile& db : kDatabase)
-        if (const Start s = open_database(m, db); s != Start::ready) return s;
-    return Start::ready;
+    return open_databases(m);
 }
 
 // Step 4: the run sequence, then the files closed; the exit status. A run ended by an
@@ -172,6 +177,8 @@ common::Text<12> shown_name(const std::filesystem::path& p) { return common::Tex
 std::string database_note(const std::filesystem::path& dir, std::string_view chosen) {
     return dir.string() + " (" + std::string(chosen) + ")";
 }
+
+bool load_database(Model& m) { return open_databases(m) == Start::ready; }
 
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report) {

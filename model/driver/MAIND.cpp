@@ -1,12 +1,13 @@
 // The run sequence: one problem after another, each with the sweeps of its series.
 //   1. a new problem: reset, problem input (the end of the file, or an error in it, ends
 //      the run);
-//   2. first sweep: preparation and the initial guesses; activity coefficients once when
-//      the ionic strength is fixed;
+//   2. first sweep: preparation and the initial guesses (or the library's warm start after
+//      them); activity coefficients once when the ionic strength is fixed;
 //   3. solver passes framed by the phase rule until it reports "finished    ", each pass
 //      starting from the constants before activity correction;
 //   4. the report of the converged problem or sweep and its saturation indices, and its
-//      rows of the result table; a series goes on with its next sweep;
+//      rows of the result table (for the library: its figures instead); a series goes on
+//      with its next sweep;
 //   5. an error abandons the problem and its series (with an error row in the table);
 //      errors 1 to 7 end the run.
 // The run stops early, between two problems, when it is interrupted. With several
@@ -33,6 +34,10 @@ bool solver_passes(Model& m) {
         SOLID(m);
         if (m.error_no != 0) return false;
         if (m.is_flag == 0) KCSAVE(m);
+        if (m.warm_gammas) {  // a warm start: the coefficients of its state from the first step
+            m.warm_gammas = false;
+            if (m.is_flag == 0) KCORR(m);
+        }
         SOLVE(m);
         if (m.error_no != 0) return false;
         SOLIDX(m, m.phase_status, m.pass_count);
@@ -65,16 +70,21 @@ bool run_problem(Model& m) {
         if (m.sweep_no == 1) {
             PREP(m);
             if (m.error_no == 0) GUESS(m);
+            if (m.error_no == 0 && m.warm_start) m.warm_start(m);
             if (m.error_no != 0) return abandon(m);
             if (m.is_flag != 0) ACTVTY(m);
         }
         if (!solver_passes(m)) return abandon(m);
         m.final_flag = 'y';
-        OUTCOMP(m);
-        OUTSPEC(m, m.final_flag);
-        OUTDIST(m, m.final_flag);
-        IAP(m, "both ");
-        table_flush(m);
+        if (m.take_results) {
+            m.take_results(m);
+        } else {
+            OUTCOMP(m);
+            OUTSPEC(m, m.final_flag);
+            OUTDIST(m, m.final_flag);
+            IAP(m, "both ");
+            table_flush(m);
+        }
         if (m.after_report) m.after_report(m);
         if (m.sweep_kind <= 0) return true;
         m.final_flag = 'n';

@@ -23,6 +23,11 @@ struct Model;
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
             const std::function<void(const Model&)>& after_report = {});
 
+// The seven database files of the folder m.io.db_dir checked in order and read into m.io,
+// as corvane reads them at start-up; false when one is missing or damaged (its message is
+// on m.io.screen).
+bool load_database(Model& m);
+
 // The files of a run named on the command line: no dialogue.
 struct RunFiles {
     std::filesystem::path db_dir;   // folder of the seven database files

@@ -24,6 +24,12 @@ struct DriverWork {
     common::Text<10> swept_kind;           // "ACTIVITY  ", "TOTAL CONC" or blanks
     // Observer of each converged problem after its report (tests, embedding); may be empty.
     std::function<void(const struct Model&)> after_report;
+    // The library's run: it takes the figures of each converged problem in place of the
+    // report; and it may start a problem from a converged state, set after the initial
+    // guesses, whose activity coefficients the first solver pass then starts from.
+    std::function<void(struct Model&)> take_results;
+    std::function<void(struct Model&)> warm_start;
+    bool warm_gammas = false;              // the activity coefficients of the state are in place
     int threads = 1;                       // problems solved side by side (1: one after another)
     bool screen_shown = true;              // the status screen is shown (not a quiet run)
     bool interrupted = false;              // the run stopped at an interrupt (Ctrl-C)

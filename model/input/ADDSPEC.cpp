@@ -19,29 +19,14 @@ namespace {
 constexpr int kMainPairs = 12;
 constexpr int kBalancePairs = 3;
 
-struct Definition {
-    common::ThermoRecord rec;          // database fields and the main pairs
-    int n_balance = 0;                 // mass-balance pairs that count
-    double balance_coef[kBalancePairs] = {};
-    int balance_comp[kBalancePairs] = {};
-};
+using Definition = AddedSpecies;
 
 bool read_definition(Model& m, Definition& d) {
-    static const fio::Format& in = fio::layout(
-        "(I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/F5.2,I2,1X,6(F7.3,1X,I3,1X)/6(F7.3,1X,I3,1X)/"
-        "I1,3(F7.3,1X,I3,1X))");
     static const fio::Format& out = fio::layout(
         "(' ',I7,1X,A12,2F10.4,2F8.3,3F5.2,F9.4/' ',F5.2,I2,1X,6(F7.3,1X,I3,1X)/' ',6(F7.3,1X,I3,1X)/"
         "' ',I1,3(F7.3,1X,I3,1X))");
-    common::ThermoRecord& rec = d.rec;
-    fio::Reader r(*m.io.problem, in);
-    r >> rec.id >> rec.name >> rec.dh >> rec.logk >> rec.min_logk >> rec.max_logk >> rec.z >>
-        rec.dha >> rec.dhb >> rec.gfw >> rec.alk >> rec.n;
-    for (int k = 0; k < kMainPairs; ++k) r >> rec.coef[k] >> rec.comp[k];
-    r >> d.n_balance;
-    for (int k = 0; k < kBalancePairs; ++k) r >> d.balance_coef[k] >> d.balance_comp[k];
-    if (!read_done(m, r)) return false;
-
+    if (!read_record(m, d)) return false;
+    const common::ThermoRecord& rec = d.rec;
     fio::Writer w(m.unit(m.unit_output), out);
     w << rec.id << rec.name << rec.dh << rec.logk << rec.min_logk << rec.max_logk << rec.z
       << rec.dha << rec.dhb << rec.gfw << rec.alk << rec.n;
@@ -51,7 +36,7 @@ bool read_definition(Model& m, Definition& d) {
     w.end();
 
     if (rec.n < 0 || rec.n > kMainPairs || d.n_balance < 0 || d.n_balance > kBalancePairs) {
-        line_error(m, m.io.problem->line_number(), 5);
+        line_error(m, m.reading->line_number(), 5);
         return false;
     }
     return true;

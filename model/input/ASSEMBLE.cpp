@@ -90,7 +90,7 @@ bool components_as_species(Model& m) {
     find_components(m, lines);
     for (int j = 1; j <= m.n_comp; ++j) {
         if (!lines.found(j)) {
-            fio::write(m.unit(m.unit_output), invalid, m.comp_id(j), m.comp_line(j));
+            error_message(m, invalid, m.comp_id(j), m.comp_line(j));
             raise_error(m, 6);
             return false;
         }

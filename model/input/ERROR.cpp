@@ -25,42 +25,47 @@ bool skip_lines(Model& m, int n) {
 
 }  // namespace
 
-void ERROR(Model& m) {
+bool error_text(Model& m, fio::RecordSink& out) {
     static const fio::Format& header = fio::layout(
         "(/,' ***** ERROR CODE:  ',A7,I2,'  **  ERROR  **  ERROR','  **  ERROR  **  ERROR  ****')");
     static const fio::Format& text = fio::layout("(1X,78A)");
-    static const fio::Format& note = fio::layout(
-        "(/,' The following information for each component may be',' useful for further error',/,"
-        "' analysis.  THE VALUES LISTED DO NOT',' CORRESPOND TO THE EQUILIBRIUM SOLUTION.')");
-    m.error_count += 1;
     m.io.errors.rewind();
     common::ErrorHeader h;
     for (;;) {
         const common::RecordStatus st = common::read_error_header(m.io.errors, h, nullptr);
         if (st == common::RecordStatus::end_of_file) {
             m.io.errors.rewind();
-            return;
+            return false;
         }
         if (st == common::RecordStatus::ok && h.number == m.error_no) break;
         if (st == common::RecordStatus::ok && !skip_lines(m, h.lines)) {
             m.io.errors.rewind();
-            return;
+            return false;
         }
     }
     m.err_label = h.label;
-    fio::RecordSink& out = m.unit(m.unit_output);
     fio::write(out, header, h.label, m.error_no);
     common::Text<78> line;
     for (int k = 0; k < h.lines; ++k) {
         if (common::read_error_line(m.io.errors, line) == common::RecordStatus::end_of_file) break;
         fio::write(out, text, line);
     }
+    m.io.errors.rewind();
+    return true;
+}
+
+void ERROR(Model& m) {
+    static const fio::Format& note = fio::layout(
+        "(/,' The following information for each component may be',' useful for further error',/,"
+        "' analysis.  THE VALUES LISTED DO NOT',' CORRESPOND TO THE EQUILIBRIUM SOLUTION.')");
+    m.error_count += 1;
+    fio::RecordSink& out = m.unit(m.unit_output);
+    if (!error_text(m, out)) return;
     if (m.error_no >= kFirstProblemError) {
         fio::Writer(out, note).end();
         OUTCOMP(m);
         OUTSPEC(m, 'n');
     }
-    m.io.errors.rewind();
     show(m, 5);
 }
 

@@ -23,6 +23,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "model/input/assembly.h"
+#include "model/input/problem_records.h"
 #include "model/ops.h"
 
 namespace model {
@@ -45,37 +46,17 @@ const fio::Format& bang_line() {
     return f;
 }
 
-// The records whose fields decide which lines follow (read by INPUT and by the extent of
-// a problem alike).
-const fio::Format& options_in() {
-    static const fio::Format& f = fio::layout("(13(I1,1X))");
-    return f;
-}
+// Problem input reads from its source while INPUT runs.
+class Reading {
+public:
+    explicit Reading(Model& m) : m_(m) {}
+    ~Reading() { m_.reading = nullptr; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
 
-const fio::Format& sweep_header_in() {
-    static const fio::Format& f = fio::layout("(A10,1X,I3,1X,I2)");
-    return f;
-}
-
-const fio::Format& selection_in() {
-    static const fio::Format& f = fio::layout("(A12,6(1X,I7))");
-    return f;
-}
-
-const fio::Format& adsorption_in() {
-    static const fio::Format& f = fio::layout("(I1,3X,I1,3X,I1)");
-    return f;
-}
-
-const fio::Format& component_in() {
-    static const fio::Format& f = fio::layout("(I7,1X,E10.3,1X,F7.2,1X,A1)");
-    return f;
-}
-
-const fio::Format& block_header_in() {
-    static const fio::Format& f = fio::layout("(I3,1X,I3)");
-    return f;
-}
+private:
+    Model& m_;
+};
 
 // A title goes into the report as text: control characters (NUL included) become blanks.
 void blank_controls(common::Text<75>& title) {
@@ -85,27 +66,22 @@ void blank_controls(common::Text<75>& title) {
 
 // Steps 1 and 2; false at the end of the file or after an error.
 bool read_titles(Model& m, bool& at_end) {
-    static const fio::Format& title_in = fio::layout("(A75)");
     static const fio::Format& part = fio::layout(
         "(//,' ________________________________________','________________________________________',/,"
         "' ______________________________ PART ',I1,' of',' OUTPUT FILE ___________________________')");
     static const fio::Format& title1_out = fio::layout("('0',A75)");
     static const fio::Format& title2_out = fio::layout("(' ',A75)");
     static const fio::Format& database = fio::layout("('  Database folder: ',A)");
-    common::Text<75> t1, t2;
+    TitleLine title1, title2;
     at_end = false;
-    {
-        fio::Reader r(*m.io.problem, title_in);
-        r >> t1;
-        if (r.end() == fio::ReadStatus::end_of_file) {
-            at_end = true;
-            return false;
-        }
+    if (m.reading->read(title1) == fio::ReadStatus::end_of_file) {
+        at_end = true;
+        return false;
     }
+    common::Text<75>& t1 = title1.text;
+    common::Text<75>& t2 = title2.text;
     m.title = t1;
-    fio::Reader r(*m.io.problem, title_in);
-    r >> t2;
-    if (!read_done(m, r)) return false;
+    if (!read_record(m, title2)) return false;
     blank_controls(t1);
     blank_controls(t2);
     fio::write(m.unit(m.unit_output), part, 1);
@@ -177,21 +153,21 @@ void echo_options(Model& m) {
 
 // Step 3.
 bool read_conditions(Model& m) {
-    static const fio::Format& conditions = fio::layout("(F5.2,1X,A5,1X,F6.3,1X,F7.4)");
-    {
-        fio::Reader r(*m.io.problem, conditions);
-        r >> m.temp_c >> m.conc_units >> m.is_fixed;  // the soil mass is the builder's
-        if (!read_done(m, r)) return false;
-    }
-    const int conditions_line = m.io.problem->line_number();
+    ConditionsLine c;
+    if (!read_record(m, c)) return false;
+    m.temp_c = c.temp_c;
+    m.conc_units = c.units;
+    m.is_fixed = c.ionic_strength;
+    const int conditions_line = m.reading->line_number();
     m.temp_k = m.temp_c + 273.16;
     m.conc_units_copy = m.conc_units;
-    fio::Reader r(*m.io.problem, options_in());
-    r >> m.carb_flag >> m.debug_select >> m.imbal_flag >> m.solids_flag >> m.max_iter_code >>
-        m.flag6 >> m.is_flag >> m.flag8 >> m.gamma_method >> m.output_level >> m.sweep_kind >>
-        m.select_count >> m.select_kind;
-    if (!read_done(m, r)) return false;
-    m.option_line = m.io.problem->line_number();
+    OptionsLine o;
+    if (!read_record(m, o)) return false;
+    int* const options[] = {&m.carb_flag,    &m.debug_select, &m.imbal_flag, &m.solids_flag, &m.max_iter_code,
+                            &m.flag6,        &m.is_flag,      &m.flag8,      &m.gamma_method, &m.output_level,
+                            &m.sweep_kind,   &m.select_count, &m.select_kind};
+    for (std::size_t k = 0; k < o.digit.size(); ++k) *options[k] = o.digit[k];
+    m.option_line = m.reading->line_number();
     static const int kMaxIter[] = {40, 10, 100, 200, 500};
     if (m.max_iter_code >= 0 && m.max_iter_code <= 4) m.max_iter = kMaxIter[m.max_iter_code];
     echo_options(m);
@@ -200,7 +176,7 @@ bool read_conditions(Model& m) {
         return false;
     }
     if (m.sweep_kind < 0 || m.sweep_kind > 2 || m.select_count < 0 || m.select_count > MAXSELECT) {
-        line_error(m, m.io.problem->line_number(), 5);
+        line_error(m, m.reading->line_number(), 5);
         return false;
     }
     return true;
@@ -208,41 +184,38 @@ bool read_conditions(Model& m) {
 
 // Step 4, series: header, then the increment or the listed values 2 .. N.
 bool read_sweep(Model& m, int& swept_id, common::Text<10>& swept_kind) {
-    static const fio::Format& step_activity = fio::layout("(F6.2)");
-    static const fio::Format& step_total = fio::layout("(E10.3)");
-    static const fio::Format& list_activity = fio::layout("(6(1X,F6.2))");
-    static const fio::Format& list_total = fio::layout("(6(1X,E10.3))");
     m.sweep_count = 0;
     m.sweep_start = 0.0;
     m.sweep_start_found = false;
     m.sweep_step = 0.0;
     if (m.sweep_kind == 0) return true;
-    common::Text<10> kind;
-    int id = 0, count = 0;
-    {
-        fio::Reader r(*m.io.problem, sweep_header_in());
-        r >> kind >> id >> count;
-        if (!read_done(m, r)) return false;
-    }
-    m.sweep_line = m.io.problem->line_number();
-    kind.assign(common::upper(kind.view()));
+    SweepHeader h;
+    if (!read_record(m, h)) return false;
+    m.sweep_line = m.reading->line_number();
+    common::Text<10> kind(common::upper(h.variable.view()));
+    const int count = h.count;
     const bool activity = kind.view() == "ACTIVITY  ";
     if ((!activity && kind.view() != "TOTAL CONC") || count < 1 || count > MAXSWEEP) {
-        line_error(m, m.io.problem->line_number(), 5);
+        line_error(m, m.reading->line_number(), 5);
         return false;
     }
-    swept_id = id;
+    swept_id = h.component;
     swept_kind = kind;
     m.sweep_count = count;
     if (m.sweep_kind == 1) {
-        fio::Reader r(*m.io.problem, activity ? step_activity : step_total);
-        r >> m.sweep_step;
-        return read_done(m, r);
+        SweepStep step;
+        step.activity = activity;
+        const bool read = read_record(m, step);
+        m.sweep_step = step.step;
+        return read;
     }
     if (count < 2) return true;  // no listed values, no line
-    fio::Reader r(*m.io.problem, activity ? list_activity : list_total);
-    for (int s = 2; s <= count; ++s) r >> m.sweep_value(s);
-    return read_done(m, r);
+    SweepValues values;
+    values.activity = activity;
+    values.count = count;
+    const bool read = read_record(m, values);
+    for (int s = 2; s <= count; ++s) m.sweep_value(s) = values.value[static_cast<std::size_t>(s - 2)];
+    return read;
 }
 
 // True when `name` is a file the run already reads or writes, or any file of the suite's
@@ -273,18 +246,19 @@ bool is_a_named_file(const Model& m, const std::filesystem::path& path) {
 // Step 4, spreadsheet selection: the file name and the IDs; the file opened for appending.
 bool read_selection(Model& m) {
     if (m.select_count == 0) return true;
-    fio::Reader r(*m.io.problem, selection_in());
-    r >> m.import_file;
-    for (int k = 1; k <= m.select_count; ++k) r >> m.select_id(k);
-    if (!read_done(m, r)) return false;
+    Selection sel;
+    sel.count = m.select_count;
+    const bool read = read_record(m, sel);
+    m.import_file = sel.file;
+    for (int k = 1; k <= m.select_count; ++k) m.select_id(k) = sel.id[static_cast<std::size_t>(k - 1)];
+    if (!read) return false;
     static const fio::Format& unopened = fio::layout("(/,' The import file ',A,' cannot be opened: ',A,'.')");
     // The file is locked for the run, and a symbolic link is not followed.
     const auto path = import_path(m, m.import_file.view());
-    const int line = m.io.problem->line_number();
+    const int line = m.reading->line_number();
     if (!open_import(m, path ? &*path : nullptr)) {
         if (path)
-            fio::write(m.unit(m.unit_output), unopened, m.import_file.trimmed(),
-                       common::failure_text(m.files.import.error()));
+            error_message(m, unopened, m.import_file.trimmed(), common::failure_text(m.files.import.error()));
         line_error(m, line, 5);
         return false;
     }
@@ -293,15 +267,13 @@ bool read_selection(Model& m) {
 
 // Step 4, one surface line: echo, surface number, the parameters the model class needs.
 bool read_surface(Model& m) {
-    static const fio::Format& in = fio::layout("(E9.3,1X,F7.2,1X,F5.3,1X,F5.3,1X,I2)");
     static const fio::Format& out = fio::layout("(' ',1PE9.3,1X,0PF7.2,1X,F5.3,1X,F5.3,1X,I2)");
-    double solid = 0.0, area = 0.0, c1 = 0.0, c2 = 0.0;
-    int number = 0;
-    fio::Reader r(*m.io.problem, in);
-    r >> solid >> area >> c1 >> c2 >> number;
-    if (!read_done(m, r)) return false;
+    SurfaceLine s;
+    if (!read_record(m, s)) return false;
+    const double solid = s.solid, area = s.area, c1 = s.c1, c2 = s.c2;
+    const int number = s.number;
     fio::write(m.unit(m.unit_output), out, solid, area, c1, c2, number);
-    const int line = m.io.problem->line_number();
+    const int line = m.reading->line_number();
     const int k = number - 80;
     if (k < 1 || k > MAXSURF) {
         line_error(m, line, 5);
@@ -328,13 +300,12 @@ bool read_adsorption(Model& m) {
     static const char* const kNames[] = {"Activity Kd",         "Activity Langmuir", "Activity Freundlich",
                                          "Ion - Exchange",      "Constant Capacitance",
                                          "Triple Layer",        "Diffuse Layer"};
-    int name_index = 0;
-    {
-        fio::Reader r(*m.io.problem, adsorption_in());
-        r >> m.ads_class >> m.n_surf >> name_index;
-        if (!read_done(m, r)) return false;
-    }
-    const int line = m.io.problem->line_number();
+    AdsorptionHeader h;
+    if (!read_record(m, h)) return false;
+    m.ads_class = h.ads_class;
+    m.n_surf = h.n_surf;
+    const int name_index = h.name_index;
+    const int line = m.reading->line_number();
     if (m.ads_class > 0) {
         const char* name = (name_index >= 1 && name_index <= 7) ? kNames[name_index - 1] : "";
         fio::write(m.unit(m.unit_output), model_name, common::Text<20>(name));
@@ -364,8 +335,8 @@ bool listed_once(Model& m, int id) {
         "' is already listed on line ',I3,'.')");
     for (int j = 1; j <= m.n_comp; ++j) {
         if (m.comp_id(j) != id) continue;
-        const int line = m.io.problem->line_number();
-        fio::write(m.unit(m.unit_output), twice, id, line, m.comp_line(j));
+        const int line = m.reading->line_number();
+        error_message(m, twice, id, line, m.comp_line(j));
         line_error(m, line, 5);
         return false;
     }
@@ -392,14 +363,13 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
     m.comp_lines = 0;
     m.water_given = false;
     for (;;) {
-        int id = 0;
-        double total = 0.0, guess = 0.0;
-        char refine = ' ';
-        fio::Reader r(*m.io.problem, component_in());
-        r >> id >> total >> guess >> refine;
-        if (!read_done(m, r)) return false;
+        ComponentLine c;
+        if (!read_record(m, c)) return false;
+        const int id = c.id;
+        const double total = c.total, guess = c.log_guess;
+        const char refine = c.refine;
         if (id == 0) {
-            m.comp_end_line = m.io.problem->line_number();
+            m.comp_end_line = m.reading->line_number();
             return swept_total_given(m, swept_kind);
         }
         fio::write(m.unit(m.unit_output), out, id, total, guess, refine);
@@ -417,12 +387,12 @@ bool read_components(Model& m, int swept_id, const common::Text<10>& swept_kind)
         m.comp_log_activity(j) = guess;
         m.comp_activity(j) = std::fabs(guess) < m.tiny ? 1.0 : std::pow(10.0, guess);
         if (!std::isfinite(m.comp_activity(j))) {  // a guess beyond the largest activity
-            line_error(m, m.io.problem->line_number(), 5);
+            line_error(m, m.reading->line_number(), 5);
             return false;
         }
         m.comp_refine(j) = (refine == 'N' || refine == 'n') ? 'n' : 'y';
         m.comp_resid(j) = 0.0;
-        m.comp_line(j) = m.io.problem->line_number();
+        m.comp_line(j) = m.reading->line_number();
     }
 }
 
@@ -483,45 +453,49 @@ void fix_water(Model& m) {
 }  // namespace
 
 std::optional<std::filesystem::path> import_path(const Model& m, std::string_view name) {
-    // A plain file name of the working directory, and not one of the run's own files.
-    const auto path = common::file_path(m.io.dir, name);
+    // A plain file name of the working directory, and not one of the run's own files. A
+    // run without a working directory (the library's) looks up no file.
+    const auto path = m.io.dir.empty() ? (common::is_plain_file_name(name)
+                                              ? std::optional<std::filesystem::path>(std::string(name))
+                                              : std::nullopt)
+                                       : common::file_path(m.io.dir, name);
     if (!path || names_a_run_file(m, name) || is_a_named_file(m, *path)) return std::nullopt;
     return path;
 }
 
-bool read_done(Model& m, fio::Reader& r) {
+bool read_done(Model& m, fio::ReadStatus st) {
     static const fio::Format& where = fio::layout(
         "(' An error has occurred at line ',I5,' column ',I3,' of the input file.')");
-    const fio::ReadStatus st = r.end();
     if (st == fio::ReadStatus::ok) return true;
     static const fio::Format& ended = fio::layout(
         "(' The input file ends after line ',I5,', in the middle of a problem.')");
     const bool bad_field = st == fio::ReadStatus::bad_field;
-    const auto show_where = [&](fio::RecordSink& sink) {
-        if (bad_field) fio::write(sink, where, r.error().line, r.error().column);
-        else fio::write(sink, ended, m.io.problem->line_number());
-    };
-    show_where(m.unit(m.unit_output));
+    const fio::FieldError& e = m.reading->error();
+    if (bad_field) error_message(m, where, e.line, e.column);
+    else error_message(m, ended, m.reading->line_number());
     if (m.io.console) m.io.console->write(common::cursor_at(23, 1));
-    show_where(m.unit(m.unit_screen));
+    if (bad_field) fio::write(m.unit(m.unit_screen), where, e.line, e.column);
+    else fio::write(m.unit(m.unit_screen), ended, m.reading->line_number());
     raise_error(m, 7);
     return false;
 }
 
 void line_error(Model& m, int line, int error_no) {
     static const fio::Format& f = fio::layout("(/,' An error has occurred at line ',I3,' of the input',' file.')");
-    fio::write(m.unit(m.unit_output), f, line);
+    error_message(m, f, line);
     raise_error(m, error_no);
 }
 
 bool read_block_header(Model& m, int& type, int& count) {
     static const fio::Format& out = fio::layout("(' ',I3,1X,I3)");
-    fio::Reader r(*m.io.problem, block_header_in());
-    r >> type >> count;
-    if (!read_done(m, r)) return false;
+    BlockHeader h;
+    const bool read = read_record(m, h);
+    type = h.type;
+    count = h.count;
+    if (!read) return false;
     fio::write(m.unit(m.unit_output), out, type, count);
     if (type < 0 || type > 6 || count < 0) {
-        line_error(m, m.io.problem->line_number(), 5);
+        line_error(m, m.reading->line_number(), 5);
         return false;
     }
     return true;
@@ -531,9 +505,13 @@ void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     swept_id = 0;
     swept_kind.assign("");
     show(m, 3);
+    std::optional<ProblemFile> file;  // the problem file's records, unless the problem is held in memory
+    if (!m.io.records && m.io.problem) file.emplace(*m.io.problem);
+    m.reading = m.io.records ? m.io.records : file ? &*file : nullptr;
+    const Reading done(m);
     bool at_end = false;
-    if (!m.io.problem || !read_titles(m, at_end)) {
-        if (at_end || !m.io.problem) {
+    if (!m.reading || !read_titles(m, at_end)) {
+        if (at_end || !m.reading) {
             show(m, 18);
             m.stop_flag = 'y';
         }
@@ -556,68 +534,5 @@ void INPUT(Model& m, int& swept_id, common::Text<10>& swept_kind) {
     if (m.output_level == 0) OUTALL(m);
 }
 
-
-namespace {
-
-constexpr int kValuesPerLine = 6;   // listed sweep values on one line
-constexpr int kDefinitionLines = 4; // lines of one added species
-
-bool skip_lines(fio::LineSource& src, int n) {
-    std::string_view line;
-    for (int k = 0; k < n; ++k)
-        if (!src.next_line(line)) return false;
-    return true;
-}
-
-// The type-change or added-species section: blocks of `lines_per_entry` lines per entry,
-// up to a header of type 0.
-bool skip_blocks(fio::LineSource& src, int lines_per_entry) {
-    for (;;) {
-        int type = 0, count = 0;
-        if (fio::read(src, block_header_in(), type, count) != fio::ReadStatus::ok) return false;
-        if (type == 0) return true;
-        if (type < 0 || type > 6 || count < 0 || !skip_lines(src, count * lines_per_entry)) return false;
-    }
-}
-
-}  // namespace
-
-Extent problem_extent(fio::LineSource& src, common::Text<12>* import_name) {
-    std::string_view line;
-    if (import_name) import_name->assign("");
-    if (!src.next_line(line)) return Extent::end_of_file;
-    if (!skip_lines(src, 2)) return Extent::unsure;  // second title, conditions
-    int digit[13] = {};
-    {
-        fio::Reader r(src, options_in());
-        for (int& d : digit) r >> d;
-        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
-    }
-    const int sweep_kind = digit[10], select_count = digit[11];
-    if (sweep_kind == 1 || sweep_kind == 2) {
-        common::Text<10> kind;
-        int id = 0, count = 0;
-        if (fio::read(src, sweep_header_in(), kind, id, count) != fio::ReadStatus::ok) return Extent::unsure;
-        const int values = sweep_kind == 1 ? 1 : count >= 2 ? (count - 1 + kValuesPerLine - 1) / kValuesPerLine : 0;
-        if (!skip_lines(src, values)) return Extent::unsure;
-    }
-    if (select_count > 0 && import_name) {
-        fio::Reader r(src, selection_in());
-        r >> *import_name;  // the IDs after it decide nothing
-        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
-    } else if (select_count > 0 && !skip_lines(src, 1)) {
-        return Extent::unsure;
-    }
-    int ads_class = 0, n_surf = 0, name_index = 0;
-    if (fio::read(src, adsorption_in(), ads_class, n_surf, name_index) != fio::ReadStatus::ok) return Extent::unsure;
-    if (ads_class > 0 && (n_surf < 0 || n_surf > MAXSURF || !skip_lines(src, n_surf))) return Extent::unsure;
-    for (;;) {  // only the ID decides: a line with another field unreadable stops INPUT
-        int id = 0;
-        if (fio::read(src, component_in(), id) != fio::ReadStatus::ok) return Extent::unsure;
-        if (id == 0) break;
-    }
-    if (!skip_blocks(src, 1) || !skip_blocks(src, kDefinitionLines)) return Extent::unsure;
-    return Extent::problem;
-}
 
 }  // namespace model

@@ -155,9 +155,14 @@ void charge_balance(Model& m) {
     const double diff = std::fabs(both) > m.tiny ? 100.0 * std::fabs((cations - anions) / both) : 0.0;
     fio::RecordSink& out = m.unit(m.unit_output);
     fio::Writer(out, title).end();
+    if (m.imbal_flag == 0 && diff > MAX_IMBALANCE) {  // the figures explain the error
+        error_message(m, sums, cations, anions);
+        error_message(m, percent, diff);
+        raise_error(m, 8);
+        return;
+    }
     fio::write(out, sums, cations, anions);
     fio::write(out, percent, diff);
-    if (m.imbal_flag == 0 && diff > MAX_IMBALANCE) raise_error(m, 8);
 }
 
 }  // namespace

@@ -34,14 +34,16 @@ struct Entry {
 };
 
 bool read_entry(Model& m, int type, Entry& e) {
-    static const fio::Format& solid_in = fio::layout("(I7,2(2X,F9.4),2X,E10.3)");
-    static const fio::Format& other_in = fio::layout("(I7,2(2X,F9.4))");
     static const fio::Format& solid_out = fio::layout("(' ',I7,2(2X,F9.4),2X,1PE10.3)");
     static const fio::Format& other_out = fio::layout("(' ',I7,2(2X,F9.4))");
-    fio::Reader r(*m.io.problem, type == kFiniteSolid ? solid_in : other_in);
-    r >> e.id >> e.logk >> e.dh;
-    if (type == kFiniteSolid) r >> e.amount;
-    if (!read_done(m, r)) return false;
+    TypeChange c;
+    c.finite_solid = type == kFiniteSolid;
+    const bool read = read_record(m, c);
+    e.id = c.id;
+    e.logk = c.logk;
+    e.dh = c.dh;
+    e.amount = c.amount;
+    if (!read) return false;
     if (type == kFiniteSolid) fio::write(m.unit(m.unit_output), solid_out, e.id, e.logk, e.dh, e.amount);
     else fio::write(m.unit(m.unit_output), other_out, e.id, e.logk, e.dh);
     return true;
@@ -149,7 +151,7 @@ bool deferred_changes(Model& m) {
     common::ThermoRecord rec;
     while (first_open_request(m) != 0) {
         if (!m.io.type6.next(rec) || rec.id == 0) {
-            fio::write(m.unit(m.unit_output), not_found, m.pending(first_open_request(m)).id);
+            error_message(m, not_found, m.pending(first_open_request(m)).id);
             raise_error(m, 3);
             return false;
         }

@@ -4,6 +4,7 @@
 
 #include "common/fio.h"
 #include "common/records.h"
+#include "model/input/problem_records.h"
 #include "model/model_state.h"
 
 namespace model {
@@ -38,9 +39,13 @@ struct WaterProperties {
 };
 WaterProperties water_at(double t);
 
-// Problem-file reading: finishes a READ and reports an unreadable field or a missing
-// line (error 7); false after the error.
-bool read_done(Model& m, fio::Reader& r);
+// Problem input's reading: the status of a record read from its source; an unreadable
+// field or a missing line is error 7. False after the error.
+bool read_done(Model& m, fio::ReadStatus st);
+template <class Record>
+bool read_record(Model& m, Record& rec) {
+    return read_done(m, m.reading->read(rec));
+}
 // Reads and echoes the header of a type-change or added-species block; a type outside
 // 0 .. 6 or a negative count is error 5. False after an error.
 bool read_block_header(Model& m, int& type, int& count);

@@ -7,6 +7,8 @@
 
 namespace model {
 
+class ProblemSource;
+
 // A type change of the problem file whose species is not yet in the species list; it is
 // looked for in TYPE6.UNF once the whole type-change section has been read.
 struct PendingChange {
@@ -29,6 +31,7 @@ struct InputWork {
     bool sweep_start_found = false;               // the problem gives the swept quantity a value
     int sweep_line = 0;                           // problem-file line of the sweep header
     double sweep_step = 0.0;                      // increment of an equal-step series
+    ProblemSource* reading = nullptr;             // where the problem being read comes from (INPUT)
 };
 
 }  // namespace model

@@ -11,50 +11,18 @@
 //   5. The import row, unless the listing is provisional (or an error is pending).
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "model/ops.h"
+#include "model/report/figures.h"
 #include "model/report/report_lines.h"
 
 namespace model {
 
 namespace {
 
-constexpr double kBound = 0.001;        // smallest stoichiometric coefficient that binds
-constexpr int kFirstSurfComp = 811;     // adsorption components 811 .. 859
-constexpr int kLastSurfComp = 859;
-constexpr int kFirstSorbed = 8110000;   // adsorbed species 8110000 .. 8599999
-constexpr int kLastSorbed = 8599999;
-
 // Selected items in use; a count beyond the six slots is held to six so that no slot
 // past the table is read or written.
 int selected_count(const Model& m) { return std::clamp(m.select_count, 0, MAXSELECT); }
-
-// For each component, the dissolved species bound to it (|a(i, j)| > kBound) in storage
-// order: found in one pass over the stoichiometry instead of once for every sum over them.
-class BoundSpecies {
-public:
-    explicit BoundSpecies(const Model& m)
-        : n_diss_(m.n_diss()), count_(static_cast<std::size_t>(m.n_comp), 0),
-          species_(static_cast<std::size_t>(m.n_comp) * static_cast<std::size_t>(n_diss_)) {
-        for (int i = 1; i <= n_diss_; ++i) {
-            const double* a = m.stoich.row(i);
-            for (std::size_t j = 0; j < count_.size(); ++j)
-                if (std::fabs(a[j]) > kBound)
-                    species_[j * static_cast<std::size_t>(n_diss_) + count_[j]++] = i;
-        }
-    }
-    // The species of component j (1-based), in storage order.
-    const int* begin(int j) const {
-        return species_.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n_diss_);
-    }
-    const int* end(int j) const { return begin(j) + count_[static_cast<std::size_t>(j - 1)]; }
-
-private:
-    int n_diss_;
-    std::vector<std::size_t> count_;
-    std::vector<int> species_;  // component j's at [(j - 1) * n_diss, ...)
-};
 
 void fill_slots(Model& m) {
     m.import_slot_id(1) = IADX(m, 330) > 0 ? 330 : 0;
@@ -122,27 +90,13 @@ void write_mass_distribution(Model& m, char final_flag, const BoundSpecies& boun
     fio::RecordSink& out = m.unit(m.unit_output);
     put_line(out, final_flag == 'y' ? equilibrated : provisional);
     put_line(out, header);
-    const int n_diss = m.n_diss();
-    const int first_solid = n_diss + m.n_type(3) + 1;
-    const int last_solid = n_diss + m.n_type(3) + m.n_type(4);
     const bool capture = final_flag == 'y' && (m.select_kind == 1 || m.select_kind == 2) &&
                          selected_count(m) >= 1;
     for (int j = 1; j <= m.n_comp; ++j) {
         const int id = m.comp_id(j);
-        if (id >= kFirstSurfComp && id <= kLastSurfComp) continue;
-        double amount[3] = {0.0, 0.0, 0.0};  // dissolved, sorbed, precipitated
-        for (const int* s = bound.begin(j); s != bound.end(j); ++s) {
-            const int i = *s;
-            const bool sorbed = m.spec_id(i) >= kFirstSorbed && m.spec_id(i) <= kLastSorbed;
-            amount[sorbed ? 1 : 0] += m.spec_conc(i) * m.stoich(i, j);
-        }
-        if (id != 330 && id > 2)
-            for (int i = first_solid; i <= last_solid; ++i)
-                if (std::fabs(m.stoich(i, j)) > kBound) amount[2] += m.spec_conc(i) * m.stoich(i, j);
-        const double total = amount[0] + amount[1] + amount[2];
-        double pct[3] = {0.0, 0.0, 0.0};
-        if (std::fabs(total) > m.tiny)
-            for (int q = 0; q < 3; ++q) pct[q] = 100.0 * amount[q] / total;
+        if (is_surface_component(id)) continue;
+        double amount[3], pct[3];  // dissolved, sorbed, precipitated
+        mass_distribution(m, bound, j, amount, pct);
         const int k = component_entry(m, j);
         fio::write(out, line, id, k > 0 ? m.spec_name(k) : common::Text<12>(), amount[0], pct[0],
                    amount[1], pct[1], amount[2], pct[2]);
@@ -193,12 +147,7 @@ void write_summary(Model& m, char final_flag) {
         "('0',5X,'DATE ID NUMBER:          ',I6,/,6X,'TIME ID NUMBER:        ',I8)");
     fio::RecordSink& out = m.unit(m.unit_output);
     double cations = 0.0, anions = 0.0;
-    const int n_diss = m.n_diss();
-    for (int i = 1; i <= n_diss; ++i) {
-        const double zc = static_cast<double>(m.spec_charge(i)) * m.spec_conc(i);
-        if (m.spec_charge(i) > 0.0f) cations += zc;
-        else anions -= zc;
-    }
+    charge_sums(m, cations, anions);
     const double diff = std::fabs(cations + anions) > m.tiny
                             ? 100.0 * std::fabs(cations - anions) / (anions + cations)
                             : 0.0;

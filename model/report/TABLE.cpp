@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "model/ops.h"
+#include "model/report/figures.h"
 #include "model/report/report_lines.h"
 
 namespace model {
@@ -120,9 +121,7 @@ void table_component(Model& m, int j, const double amount[3], const double pct[3
 void table_summary(Model& m, double cations, double anions) {
     if (!m.table_rows.on) return;
     std::string& head = m.table_rows.head;
-    const double sum = cations + anions;
-    const double imbalance = std::fabs(sum) > m.tiny ? 100.0 * (cations - anions) / sum : 0.0;
-    add_row(m, head, "charge_imbalance", "", imbalance, "percent");
+    add_row(m, head, "charge_imbalance", "", charge_imbalance(m, cations, anions), "percent");
     if (m.carb_flag == 1) {
         if (IADX(m, 140) > 0) add_row(m, head, "carbonate_alkalinity", "", m.alk_total, "eq/kg");
         add_row(m, head, "noncarbonate_alkalinity", "", m.noncarb_alk, "eq/kg");

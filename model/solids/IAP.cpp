@@ -9,6 +9,7 @@
 //      one to four lines by its pair count, page breaks. The lines of a mineral are made
 //      once for the run from its record; each listing puts in its mark and its SI.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,29 @@ void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::
     for (std::size_t k = 1; k < ml.lines.size(); ++k) out.put_record(ml.lines[k]);
 }
 
+// Steps 3 and 5 without the listing: the saturation index of every TYPE6 mineral whose
+// components are all present, with its place in the file and its record, in file order.
+template <class Each>
+void each_mineral(Model& m, Each each) {
+    AnalyticTable& analyt = m.iap_analytic;
+    load_first_section(m, analyt);
+    const double t = m.temp_k;
+    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();  // from the start of the file
+    const ComponentSlots slot(m);
+    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos) {
+        const common::ThermoRecord& r = type6[pos];
+        if (!all_components_present(slot, r)) continue;
+        double log_iap = 0.0;
+        for (int p = 0; p < pairs_of(r); ++p)
+            log_iap += r.coef[static_cast<std::size_t>(p)] *
+                       m.comp_log_activity(slot(r.comp[static_cast<std::size_t>(p)]));
+        const common::AnalyticRecord* a = analyt.find(r.id);
+        const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);
+        each(pos, r, log_iap + logk);
+    }
+    m.io.type6.rewind();
+}
+
 }  // namespace
 
 void IAP(Model& m, std::string_view mode) {
@@ -164,36 +188,19 @@ void IAP(Model& m, std::string_view mode) {
     if (!listed && !tabled) return;
     if (listed) show(m, 4);
 
-    AnalyticTable& analyt = m.iap_analytic;
-    load_first_section(m, analyt);
-
     fio::RecordSink& out = m.unit(m.unit_output);
     if (listed) write_headings(m, out, mode);
 
-    const double t = m.temp_k;
     int count = 0;          // lines printed on this page
     int page_limit = 42;    // lines allowed on the first page, 50 on later ones
-    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();  // from the start of the file
-    const ComponentSlots slot(m);
-    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos) {
-        const common::ThermoRecord& r = type6[pos];
-        if (!all_components_present(slot, r)) continue;
-        const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
-
-        double log_iap = 0.0;
-        for (int p = 0; p < pairs_of(r); ++p)
-            log_iap += r.coef[static_cast<std::size_t>(p)] *
-                       m.comp_log_activity(slot(r.comp[static_cast<std::size_t>(p)]));
-
-        const common::AnalyticRecord* a = analyt.find(r.id);
-        const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);
-        const double si = log_iap + logk;
+    each_mineral(m, [&](std::size_t pos, const common::ThermoRecord& r, double si) {
         if (tabled) table_mineral(m, r.name, si);
-        if (!listed) continue;
+        if (!listed) return;
 
-        if (mode == "over " && si < 0.0) continue;
-        if (mode == "under" && si > 0.0) continue;
+        if (mode == "over " && si < 0.0) return;
+        if (mode == "under" && si > 0.0) return;
 
+        const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
         put_mineral(m, out, pos, r, mark, si);
         count += lines_for_pairs(pairs_of(r));
         if (count > page_limit) {
@@ -203,8 +210,11 @@ void IAP(Model& m, std::string_view mode) {
             count = 0;
             page_limit = 50;
         }
-    }
-    m.io.type6.rewind();
+    });
+}
+
+void saturation_indices(Model& m, const std::function<void(const common::ThermoRecord&, double)>& each) {
+    each_mineral(m, [&](std::size_t, const common::ThermoRecord& r, double si) { each(r, si); });
 }
 
 }  // namespace model

@@ -1,0 +1,69 @@
+// The figures shared by the report, the result table and the library:
+//   1. the dissolved species bound to each component;
+//   2. a component's dissolved (free and complexed), sorbed (adsorbed species) and
+//      precipitated (finite solids) amounts, and their percentages;
+//   3. the charge sums of the dissolved species and the charge imbalance.
+#include "model/report/figures.h"
+
+#include <cmath>
+
+namespace model {
+
+namespace {
+
+constexpr double kBound = 0.001;        // smallest stoichiometric coefficient that binds
+constexpr int kFirstSurfComp = 811;     // adsorption components 811 .. 859
+constexpr int kLastSurfComp = 859;
+constexpr int kFirstSorbed = 8110000;   // adsorbed species 8110000 .. 8599999
+constexpr int kLastSorbed = 8599999;
+
+}  // namespace
+
+BoundSpecies::BoundSpecies(const Model& m)
+    : n_diss_(m.n_diss()), count_(static_cast<std::size_t>(m.n_comp), 0),
+      species_(static_cast<std::size_t>(m.n_comp) * static_cast<std::size_t>(n_diss_)) {
+    for (int i = 1; i <= n_diss_; ++i) {
+        const double* a = m.stoich.row(i);
+        for (std::size_t j = 0; j < count_.size(); ++j)
+            if (std::fabs(a[j]) > kBound) species_[j * static_cast<std::size_t>(n_diss_) + count_[j]++] = i;
+    }
+}
+
+bool is_surface_component(int id) { return id >= kFirstSurfComp && id <= kLastSurfComp; }
+
+void mass_distribution(const Model& m, const BoundSpecies& bound, int j, double amount[3], double pct[3]) {
+    const int id = m.comp_id(j);
+    const int n_diss = m.n_diss();
+    const int first_solid = n_diss + m.n_type(3) + 1;
+    const int last_solid = n_diss + m.n_type(3) + m.n_type(4);
+    amount[0] = amount[1] = amount[2] = 0.0;
+    for (const int* s = bound.begin(j); s != bound.end(j); ++s) {
+        const int i = *s;
+        const bool sorbed = m.spec_id(i) >= kFirstSorbed && m.spec_id(i) <= kLastSorbed;
+        amount[sorbed ? 1 : 0] += m.spec_conc(i) * m.stoich(i, j);
+    }
+    if (id != 330 && id > 2)
+        for (int i = first_solid; i <= last_solid; ++i)
+            if (std::fabs(m.stoich(i, j)) > kBound) amount[2] += m.spec_conc(i) * m.stoich(i, j);
+    const double total = amount[0] + amount[1] + amount[2];
+    pct[0] = pct[1] = pct[2] = 0.0;
+    if (std::fabs(total) > m.tiny)
+        for (int q = 0; q < 3; ++q) pct[q] = 100.0 * amount[q] / total;
+}
+
+void charge_sums(const Model& m, double& cations, double& anions) {
+    cations = anions = 0.0;
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i) {
+        const double zc = static_cast<double>(m.spec_charge(i)) * m.spec_conc(i);
+        if (m.spec_charge(i) > 0.0f) cations += zc;
+        else anions -= zc;
+    }
+}
+
+double charge_imbalance(const Model& m, double cations, double anions) {
+    const double sum = cations + anions;
+    return std::fabs(sum) > m.tiny ? 100.0 * (cations - anions) / sum : 0.0;
+}
+
+}  // namespace model
