@@ -84,6 +84,7 @@ struct Found {
     double logk = 0.0;
     int type = 0;      // its type when loaded, 0 for a component
     std::string name;
+    const SpeciesInfo* info = nullptr;  // its record, when the database has one
 };
 
 // `or_component`: a component of COMP.DBS may be meant (by an ID below 1000, or by its
@@ -100,7 +101,7 @@ Found species(const Catalogue& db, const Ref& r, bool mineral_first, bool or_com
             return Found{c.id, 0.0, 0, c.name};
         }
     }
-    if (const SpeciesInfo* s = db.species_of(r, mineral_first)) return Found{s->id, s->logk, s->type, s->name};
+    if (const SpeciesInfo* s = db.species_of(r, mineral_first)) return Found{s->id, s->logk, s->type, s->name, s};
     if (r.id != 0) return Found{r.id, 0.0, 0, ""};  // problem input looks for it and reports it
     if (or_component)
         if (const ComponentInfo* c = db.component(r)) return Found{c->id, 0.0, 0, c->name};
@@ -302,12 +303,14 @@ private:
         };
         for (const FixedSpecies& f : p_.fixed) {
             const Found s = species(db_, f.ref, false, true);
+            needs_components(s);
             // A fixed species' log K: its log K less its log activity (for a component, whose
             // log K is 0, the negated log activity).
             fixed_entry(s, s.logk - f.log_activity, s.id <= 999 ? fixed_components : fixed_species);
         }
         for (const Gas& g : p_.gases) {
             const Found s = species(db_, g.ref, false, false);
+            needs_components(s);
             if (!(g.pressure > 0.0))
                 out_of_range("The partial pressure of " + name_of(g.ref) + " must be above 0 atm.");
             fixed_entry(s, s.logk - std::log10(g.pressure), fixed_species);
@@ -317,6 +320,7 @@ private:
         for (Entry& e : fixed_components) entries_.push_back(e);
         for (const FiniteSolid& s : p_.finite_solids) {
             const Found f = species(db_, s.ref, true, false);
+            needs_components(f);
             const LogKChange* c = change_of(f.id);
             add_entry(4, f, c ? c->logk : 0.0, c ? c->dh : 0.0, s.amount);
         }
@@ -352,6 +356,19 @@ private:
                 }
             if (!b.entries.empty()) r_.type_blocks.push_back(std::move(b));
         }
+    }
+
+    // A fixed species, gas or finite solid brings the components it is made of, with a
+    // total of 0, as the builder adds them (water aside, which problem input adds).
+    void needs_components(const Found& f) {
+        const auto need = [&](int id) {
+            if (id == kWater || has_component(id)) return;
+            add_component(id, 0.0, kDefaultGuess, 'y');
+            given_.push_back(0.0);
+        };
+        if (f.type == 0) need(f.id);
+        else if (f.info)
+            for (const auto& [coef, id] : f.info->reaction) need(id);
     }
 
     bool has_component(int id) const {

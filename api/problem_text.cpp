@@ -44,17 +44,21 @@ public:
     }
 
 private:
-    // The line just written holds no field of asterisks (a value wider than its field)
-    // within the columns [from, to).
-    void fits(std::size_t from, std::size_t to, const std::string& what) {
-        for (std::size_t k = lines_.records.size() - last_lines_; k < lines_.records.size(); ++k) {
-            const std::string& line = lines_.records[k];
-            const std::size_t end = std::min(to, line.size());
-            for (std::size_t c = from; c < end; ++c)
-                if (line[c] == '*')
-                    throw ProblemError(5, "A value of " + what + " does not fit its field on line " +
-                                              std::to_string(k + 1) + " of the problem file.");
-        }
+    // Line k (0-based) holds, within the columns [from, to), no field of asterisks (a value
+    // wider than its field) and no value that is not a number.
+    void check(std::size_t k, std::size_t from, std::size_t to, const std::string& what) const {
+        const std::string& line = lines_.records[k];
+        const std::string_view fields = std::string_view(line).substr(std::min(from, line.size()), to - from);
+        const std::string where = " on line " + std::to_string(k + 1) + " of the problem file.";
+        if (fields.find('*') != std::string_view::npos)
+            throw ProblemError(5, "A value of " + what + " does not fit its field" + where);
+        if (fields.find("NaN") != std::string_view::npos || fields.find("Inf") != std::string_view::npos)
+            throw ProblemError(7, "A value of " + what + " is not a number" + where);
+    }
+
+    // The same for every line of the record written last.
+    void fits(std::size_t from, std::size_t to, const std::string& what) const {
+        for (std::size_t k = lines_.records.size() - last_lines_; k < lines_.records.size(); ++k) check(k, from, to, what);
     }
 
     template <class... Args>
@@ -154,15 +158,9 @@ private:
         w.end();
         last_lines_ = lines_.records.size() - before;
         const std::string what = "added species " + std::to_string(t.id);
-        fits(0, 8, what);  // the name (columns 9-20) may hold anything
-        const std::size_t first = lines_.records.size() - last_lines_;
-        for (std::size_t k = first; k < lines_.records.size(); ++k) {
-            const std::string& line = lines_.records[k];
-            const std::size_t from = k == first ? 20 : 0;
-            if (line.find('*', from) != std::string::npos)
-                throw ProblemError(5, "A value of " + what + " does not fit its field on line " + std::to_string(k + 1) +
-                                          " of the problem file.");
-        }
+        check(before, 0, 8, what);  // the name (columns 9-20) may hold anything
+        check(before, 20, 80, what);
+        for (std::size_t k = before + 1; k < lines_.records.size(); ++k) check(k, 0, 80, what);
     }
 
     const ProblemRecords& p_;

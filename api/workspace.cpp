@@ -183,6 +183,7 @@ void Workspace::start_problem(Result& out) {
     m.error_count = 0;
     m.stop_flag = 'n';
     m.warm_gammas = false;
+    m.warm = false;
 }
 
 void Workspace::finish_problem(Result& out) {
@@ -287,6 +288,7 @@ void Workspace::warm_start(model::Model& m) {
     }
     m.ionic_strength = s.ionic_strength;
     m.warm_gammas = true;
+    m.warm = true;
 }
 
 void Workspace::keep_state(State& s) const {

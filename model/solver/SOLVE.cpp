@@ -9,10 +9,11 @@
 //   5. a residual, activity, concentration or ionic strength that is not a finite number
 //      (or a negative ionic strength) means no convergence: the line of the component
 //      most out of balance, error 13
-//   6. convergence test (at least three steps; relative residual 1.0e-4); release a
-//      frozen ionic strength and go on, or return
+//   6. convergence test (at least three steps, one from a converged state; relative
+//      residual 1.0e-4); release a frozen ionic strength and go on, or return
 //   7. report line of the component most out of balance; error 13 past max_iter
-//   8. linear solve (SIMQ), update (NEWX), new activity coefficients
+//   8. linear solve (SIMQ), update (NEWX), new activity coefficients (from the second step,
+//      or from the first when the problem starts from a converged state)
 //   9. freeze the ionic strength after 13 steps in one entry
 #include <algorithm>
 #include <array>
@@ -166,7 +167,7 @@ char convergence_test(Model& m, int n, int q) {
         const double scale = balance_scale(m, j, q);
         if (scale < m.tiny) continue;
         const double r = std::fabs(m.comp_resid(j)) / scale;
-        if (m.iter <= MIN_STEPS || r > REL_TOL) converged = 'n';
+        if (m.iter <= (m.warm ? 0 : MIN_STEPS) || r > REL_TOL) converged = 'n';
         m.resid_tol(j) = REL_TOL * scale;
     }
     return converged;
@@ -287,7 +288,7 @@ void SOLVE(Model& m) {
         SIMQ(m, &m.jacobian(1, 1), &m.comp_resid(1), n, MAXCOMP, m.error_no);
         if (m.error_no != 0) return;
         NEWX(m);
-        if (m.is_flag == 0 && m.iter > 1) ACTVTY(m);
+        if (m.is_flag == 0 && (m.iter > 1 || m.warm)) ACTVTY(m);
 
         m.is_age += 1;
         if (m.is_flag == 0 && m.is_age > MAX_AGE) {

@@ -17,6 +17,8 @@ struct SolverWork {
     Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
     char is_from_totals = 'n';           // 'y' once the computed ionic strength exceeded 4 molal in the
                                          // problem: the estimate from the totals is used from then on
+    bool warm = false;                   // the problem starts from a converged state (the library's warm
+                                         // start): one step may converge, coefficients follow every step
 };
 
 }  // namespace model

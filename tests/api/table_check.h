@@ -42,6 +42,7 @@ private:
 
 std::string read_text(const fs::path& path);
 void write_text(const fs::path& path, const std::string& text);
+std::vector<std::string> lines_of(const std::string& text);  // without their terminators
 
 // corvane on the command line (quiet, one thread) on a problem file with --table.
 struct Run {
