@@ -155,27 +155,17 @@ void put_mineral(Model& m, fio::RecordSink& out, std::size_t pos, const common::
     for (std::size_t k = 1; k < ml.lines.size(); ++k) out.put_record(ml.lines[k]);
 }
 
-// Steps 3 and 5 without the listing: the saturation index of every TYPE6 mineral whose
-// components are all present, with its place in the file and its record, in file order.
-template <class Each>
-void each_mineral(Model& m, Each each) {
-    AnalyticTable& analyt = m.iap_analytic;
-    load_first_section(m, analyt);
-    const double t = m.temp_k;
-    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();  // from the start of the file
-    const ComponentSlots slot(m);
-    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos) {
-        const common::ThermoRecord& r = type6[pos];
-        if (!all_components_present(slot, r)) continue;
-        double log_iap = 0.0;
-        for (int p = 0; p < pairs_of(r); ++p)
-            log_iap += r.coef[static_cast<std::size_t>(p)] *
-                       m.comp_log_activity(slot(r.comp[static_cast<std::size_t>(p)]));
-        const common::AnalyticRecord* a = analyt.find(r.id);
-        const double logk = a ? a->logk(t) : VHOFF(m, r.logk, r.dh);
-        each(pos, r, log_iap + logk);
-    }
-    m.io.type6.rewind();
+// Step 5's saturation index of a mineral whose components are all present: log IAP plus
+// its log K (analytic or van 't Hoff) at the problem's temperature.
+// (Inline, as the listing's loop had it.)
+[[gnu::always_inline]] inline double saturation_index(const Model& m, const ComponentSlots& slot,
+                                                    const AnalyticTable& analyt, const common::ThermoRecord& r) {
+    double log_iap = 0.0;
+    for (int p = 0; p < pairs_of(r); ++p)
+        log_iap += r.coef[static_cast<std::size_t>(p)] * m.comp_log_activity(slot(r.comp[static_cast<std::size_t>(p)]));
+    const common::AnalyticRecord* a = analyt.find(r.id);
+    const double logk = a ? a->logk(m.temp_k) : VHOFF(m, r.logk, r.dh);
+    return log_iap + logk;
 }
 
 }  // namespace
@@ -188,19 +178,27 @@ void IAP(Model& m, std::string_view mode) {
     if (!listed && !tabled) return;
     if (listed) show(m, 4);
 
+    AnalyticTable& analyt = m.iap_analytic;
+    load_first_section(m, analyt);
+
     fio::RecordSink& out = m.unit(m.unit_output);
     if (listed) write_headings(m, out, mode);
 
     int count = 0;          // lines printed on this page
     int page_limit = 42;    // lines allowed on the first page, 50 on later ones
-    each_mineral(m, [&](std::size_t pos, const common::ThermoRecord& r, double si) {
-        if (tabled) table_mineral(m, r.name, si);
-        if (!listed) return;
-
-        if (mode == "over " && si < 0.0) return;
-        if (mode == "under" && si > 0.0) return;
-
+    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();  // from the start of the file
+    const ComponentSlots slot(m);
+    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos) {
+        const common::ThermoRecord& r = type6[pos];
+        if (!all_components_present(slot, r)) continue;
         const std::string_view mark = is_pending(m, r.id) ? "**" : "  ";
+        const double si = saturation_index(m, slot, analyt, r);
+        if (tabled) table_mineral(m, r.name, si);
+        if (!listed) continue;
+
+        if (mode == "over " && si < 0.0) continue;
+        if (mode == "under" && si > 0.0) continue;
+
         put_mineral(m, out, pos, r, mark, si);
         count += lines_for_pairs(pairs_of(r));
         if (count > page_limit) {
@@ -210,11 +208,18 @@ void IAP(Model& m, std::string_view mode) {
             count = 0;
             page_limit = 50;
         }
-    });
+    }
+    m.io.type6.rewind();
 }
 
 void saturation_indices(Model& m, const std::function<void(const common::ThermoRecord&, double)>& each) {
-    each_mineral(m, [&](std::size_t, const common::ThermoRecord& r, double si) { each(r, si); });
+    AnalyticTable& analyt = m.iap_analytic;
+    load_first_section(m, analyt);
+    const std::vector<common::ThermoRecord>& type6 = m.io.type6.records();
+    const ComponentSlots slot(m);
+    for (std::size_t pos = 0; pos < type6.size() && type6[pos].id != 0; ++pos)
+        if (all_components_present(slot, type6[pos])) each(type6[pos], saturation_index(m, slot, analyt, type6[pos]));
+    m.io.type6.rewind();
 }
 
 }  // namespace model

@@ -163,11 +163,12 @@ double balance_scale(const Model& m, int j, int q) {
 // q: the charge-balance row, 0 when there is none.
 char convergence_test(Model& m, int n, int q) {
     char converged = 'y';
+    const bool too_early = m.iter <= (m.warm ? 0 : MIN_STEPS);
     for (int j = 1; j <= n; ++j) {
         const double scale = balance_scale(m, j, q);
         if (scale < m.tiny) continue;
         const double r = std::fabs(m.comp_resid(j)) / scale;
-        if (m.iter <= (m.warm ? 0 : MIN_STEPS) || r > REL_TOL) converged = 'n';
+        if (too_early || r > REL_TOL) converged = 'n';
         m.resid_tol(j) = REL_TOL * scale;
     }
     return converged;
