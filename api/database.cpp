@@ -6,12 +6,14 @@
 //   3. the model states that solve on it, made when a thread first needs one and kept for
 //      the next solve.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "api/detail.h"
 #include "common/files.h"
 #include "common/precision.h"
 #include "model/driver/driver.h"
+#include "model/input/assembly.h"
 
 namespace corvane {
 
@@ -185,6 +187,19 @@ Database::Database(const std::filesystem::path& folder) : impl_(std::make_unique
     if (!loaded) throw DatabaseError("corvane database " + folder.string() + ": " + detail::message_text(screen.records));
     detail::add_components(d.catalogue, m);
     detail::add_minerals(d.catalogue, detail::add_species(d.catalogue, m));
+}
+
+double ppm_of(double total, Units units, const ComponentInfo& c) {
+    switch (units) {
+        case Units::mg_l:
+        case Units::ppm: return total;  // mg/l: over the density of 1 kg/l
+        case Units::meq_l: return model::meq_to_mg(total, static_cast<float>(c.gfw), static_cast<float>(c.charge));
+        default: return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+double mol_kg_of(double ppm, const ComponentInfo& c, double ppm_sum) {
+    return model::ppm_to_molal(ppm, static_cast<float>(c.gfw), ppm_sum);
 }
 
 Database::~Database() = default;

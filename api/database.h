@@ -43,6 +43,14 @@ struct SpeciesInfo {     // a record of THERMO.UNF, TYPE6.UNF or COMPLIG.DBS
     std::vector<std::pair<double, int>> reaction;  // (coefficient, component ID)
 };
 
+// A total as corvane converts it: to ppm (mg/l and ppm as they stand, meq/l times the gram
+// formula weight over the charge, at least 1; NaN for the molal units), and from ppm to
+// mol/kg with the dissolved mass, the sum of all the problem's totals in ppm (those of the
+// adsorbing surfaces and the composite ligands left out). A problem in mol/kg whose totals
+// are made so holds what corvane makes of the same problem in mg/l, ppm or meq/l.
+double ppm_of(double total, Units units, const ComponentInfo& c);
+double mol_kg_of(double ppm, const ComponentInfo& c, double ppm_sum);
+
 class Database {
 public:
     // Reads the database folder; DatabaseError when a file is missing or damaged.

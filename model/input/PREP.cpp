@@ -77,8 +77,7 @@ void convert_units(Model& m) {
             if (excluded(m.comp_id(j))) continue;
             const int i = IADY(m, m.comp_id(j));
             if (i == 0) continue;  // no species entry: nothing to convert with
-            const double z = std::fabs(static_cast<double>(m.spec_charge(i)));
-            m.comp_total(j) = m.comp_total(j) * m.spec_gfw(i) / std::max(1.0, z);
+            m.comp_total(j) = meq_to_mg(m.comp_total(j), m.spec_gfw(i), m.spec_charge(i));
         }
         m.conc_units.assign("MG/L ");
     }
@@ -96,9 +95,8 @@ void convert_units(Model& m) {
             if (excluded(m.comp_id(j))) continue;
             const int i = IADY(m, m.comp_id(j));
             if (i == 0) continue;
-            const double gfw = m.spec_gfw(i);
-            if (gfw < m.tiny) continue;  // used as if it were mol/kg
-            m.comp_total(j) = m.comp_total(j) / (1000.0 * gfw * (1.0 - 1.0e-6 * s));
+            if (m.spec_gfw(i) < m.tiny) continue;  // used as if it were mol/kg
+            m.comp_total(j) = ppm_to_molal(m.comp_total(j), m.spec_gfw(i), s);
         }
         m.conc_units.assign("MOL  ");
     }
@@ -166,6 +164,16 @@ void charge_balance(Model& m) {
 }
 
 }  // namespace
+
+double meq_to_mg(double total, float gfw, float charge) {
+    const double z = std::fabs(static_cast<double>(charge));
+    return total * gfw / std::max(1.0, z);
+}
+
+double ppm_to_molal(double total, float gfw, double ppm_sum) {
+    const double g = gfw;
+    return total / (1000.0 * g * (1.0 - 1.0e-6 * ppm_sum));
+}
 
 void PREP(Model& m) {
     Array1<double, MAXSPEC> given;  // log K of the assembled problem, before correction

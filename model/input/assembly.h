@@ -29,6 +29,13 @@ bool APPENDSP(Model& m, const common::ThermoRecord& rec, int& i);
 // first missing component ID goes to `missing`.
 bool has_components(const Model& m, const common::ThermoRecord& rec, int* missing = nullptr);
 
+// The unit conversions of problem preparation for one total, with the component's gram
+// formula weight and charge as the species table holds them: meq/l to mg/l (times the
+// weight over the charge, at least 1), and ppm to mol/kg with `ppm_sum`, the sum of the
+// problem's totals in ppm.
+double meq_to_mg(double total, float gfw, float charge);
+double ppm_to_molal(double total, float gfw, double ppm_sum);
+
 // Water at t degrees C: the diffuse-layer coefficient and the Debye-Hueckel A and B.
 // `defined` is false at a temperature where the equations give no number.
 struct WaterProperties {

@@ -3,6 +3,7 @@
 // (NaN) what its problem does not have.
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "table_check.h"
 
@@ -86,6 +87,30 @@ TEST_F(Batch, ErrorRowsAndTheProblemsAfterThem) {
     for (std::size_t r = 0; r < b.rows(); ++r)
         if (b.error_no[r] != 0) errors.push_back(b.error_no[r]);
     EXPECT_EQ(errors, (std::vector<int>{6, 6, 8}));
+}
+
+// solve() from many threads at once on one database: each result as from one thread.
+TEST_F(Batch, SolvesFromManyThreadsAtOnce) {
+    const std::vector<corvane::Problem> problems = mixed_batch();
+    std::vector<corvane::Result> alone;
+    for (const corvane::Problem& p : problems) alone.push_back(corvane::solve(apitest::db(), p));
+    std::vector<std::vector<corvane::Result>> together(6);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < together.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t k = 0; k < problems.size(); ++k)  // each thread in its own order
+                together[t].push_back(corvane::solve(apitest::db(), problems[(k + 7 * t) % problems.size()]));
+        });
+    for (std::thread& th : threads) th.join();
+    for (std::size_t t = 0; t < together.size(); ++t)
+        for (std::size_t k = 0; k < problems.size(); ++k) {
+            const corvane::Result& a = alone[(k + 7 * t) % problems.size()];
+            const corvane::Result& b = together[t][k];
+            ASSERT_EQ(a.error_no, b.error_no);
+            ASSERT_EQ(a.sweeps.size(), b.sweeps.size());
+            for (std::size_t s = 0; s < a.sweeps.size(); ++s)
+                EXPECT_TRUE(apitest::same_figures(apitest::figures_of(a.sweeps[s]), apitest::figures_of(b.sweeps[s])));
+        }
 }
 
 TEST_F(Batch, WhatARowLacksIsNaN) {

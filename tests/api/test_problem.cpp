@@ -65,6 +65,27 @@ TEST_F(ProblemInCode, UnitsAsCorvaneConvertsThem) {
     }
 }
 
+// A problem in mg/l and the same problem in mol/kg with its totals converted as corvane
+// converts them give the same figures, to the bit.
+TEST_F(ProblemInCode, ConversionAsCorvaneMakesIt) {
+    const std::vector<std::pair<const char*, double>> mg_l = {{"Ca", 60.0}, {"Cl", 120.0}, {"Na", 30.0}, {"SO4", 48.0}};
+    const corvane::Result given = corvane::solve(apitest::db(), salty_water(corvane::Units::mg_l, mg_l));
+    double ppm_sum = 0.0;
+    for (const auto& [name, total] : mg_l) ppm_sum += corvane::ppm_of(total, corvane::Units::mg_l, *apitest::db().component(name));
+    std::vector<std::pair<const char*, double>> molal;
+    for (const auto& [name, total] : mg_l)
+        molal.emplace_back(name, corvane::mol_kg_of(total, *apitest::db().component(name), ppm_sum));
+    corvane::Problem converted = salty_water(corvane::Units::mol_kg, molal);
+    for (std::size_t k = 0; k < converted.components.size(); ++k)  // the guesses of the mg/l problem
+        converted.components[k].log_guess = salty_water(corvane::Units::mg_l, mg_l).components[k].log_guess;
+    ASSERT_TRUE(given.ok());
+    const corvane::Result r = corvane::solve(apitest::db(), converted);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(apitest::same_figures(apitest::figures_of(*given), apitest::figures_of(*r)));
+    EXPECT_EQ(ppm_sum, 258.0);
+    EXPECT_NEAR(r->find_component("Ca+2")->dissolved / (60.0 / (1000.0 * 40.08 * (1.0 - 1e-6 * 258.0))), 1.0, 2e-4);
+}
+
 // The line of a component in the problem file text.
 std::string line_of(const std::string& text, const std::string& starts) {
     std::size_t at = text.find("\n" + starts);
