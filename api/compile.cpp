@@ -378,29 +378,7 @@ private:
     void added_species() {
         std::map<int, ProblemRecords::AddedBlock> by_type;
         for (const AddedSpecies& a : p_.added) {
-            model::AddedSpecies s;
-            common::ThermoRecord& t = s.rec;
-            t.id = a.id;
-            t.name.assign(a.name);
-            t.dh = a.dh;
-            t.logk = a.logk;
-            t.min_logk = a.min_logk;
-            t.max_logk = a.max_logk;
-            t.z = a.charge;
-            t.dha = a.dha;
-            t.dhb = a.dhb;
-            t.gfw = a.gfw;
-            t.alk = a.alk;
-            t.n = static_cast<int>(a.reaction.size());
-            for (std::size_t k = 0; k < a.reaction.size() && k < t.coef.size(); ++k) {
-                t.coef[k] = a.reaction[k].first;
-                t.comp[k] = a.reaction[k].second;
-            }
-            s.n_balance = static_cast<int>(a.balance.size());
-            for (std::size_t k = 0; k < a.balance.size() && k < s.balance_coef.size(); ++k) {
-                s.balance_coef[k] = a.balance[k].first;
-                s.balance_comp[k] = a.balance[k].second;
-            }
+            const model::AddedSpecies s = added_record(a);
             ProblemRecords::AddedBlock& b = by_type[a.type];
             b.type = a.type;
             b.species.push_back(s);
@@ -484,5 +462,53 @@ private:
 }  // namespace
 
 ProblemRecords compile(const Catalogue& db, const Problem& p) { return Compiler(db, p).run(); }
+
+model::AddedSpecies added_record(const AddedSpecies& a) {
+    model::AddedSpecies s;
+    common::ThermoRecord& t = s.rec;
+    t.id = a.id;
+    t.name.assign(a.name);
+    t.dh = a.dh;
+    t.logk = a.logk;
+    t.min_logk = a.min_logk;
+    t.max_logk = a.max_logk;
+    t.z = a.charge;
+    t.dha = a.dha;
+    t.dhb = a.dhb;
+    t.gfw = a.gfw;
+    t.alk = a.alk;
+    t.n = static_cast<int>(a.reaction.size());  // more than the record holds: problem input refuses it
+    for (std::size_t k = 0; k < a.reaction.size() && k < t.coef.size(); ++k) {
+        t.coef[k] = a.reaction[k].first;
+        t.comp[k] = a.reaction[k].second;
+    }
+    s.n_balance = static_cast<int>(a.balance.size());
+    for (std::size_t k = 0; k < a.balance.size() && k < s.balance_coef.size(); ++k) {
+        s.balance_coef[k] = a.balance[k].first;
+        s.balance_comp[k] = a.balance[k].second;
+    }
+    return s;
+}
+
+AddedSpecies added_species(const model::AddedSpecies& s, int type) {
+    const common::ThermoRecord& t = s.rec;
+    AddedSpecies a;
+    a.type = type;
+    a.id = t.id;
+    a.name = std::string(t.name.trimmed());
+    a.dh = t.dh;
+    a.logk = t.logk;
+    a.min_logk = t.min_logk;
+    a.max_logk = t.max_logk;
+    a.charge = t.z;
+    a.dha = t.dha;
+    a.dhb = t.dhb;
+    a.gfw = t.gfw;
+    a.alk = t.alk;
+    for (std::size_t k = 0; k < t.coef.size() && static_cast<int>(k) < t.n; ++k) a.reaction.emplace_back(t.coef[k], t.comp[k]);
+    for (std::size_t k = 0; k < s.balance_coef.size() && static_cast<int>(k) < s.n_balance; ++k)
+        a.balance.emplace_back(s.balance_coef[k], s.balance_comp[k]);
+    return a;
+}
 
 }  // namespace corvane::detail

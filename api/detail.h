@@ -76,6 +76,9 @@ private:
 // corvane would report for them (a name the database does not know, a setting the problem
 // file cannot express) is a ProblemError with the number and the first lines of its message.
 ProblemRecords compile(const Catalogue& db, const Problem& p);
+// An added species as the problem file's record holds it, and back (of the given type).
+model::AddedSpecies added_record(const AddedSpecies& a);
+AddedSpecies added_species(const model::AddedSpecies& s, int type);
 
 // A model state over the database that solves one problem after another, writing nothing:
 // no report, screen or file; the messages of an error are kept with it.

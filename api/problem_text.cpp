@@ -192,25 +192,7 @@ std::vector<AddedSpecies> parse_adsorption_file(std::string_view text) {
         if (file.read(s) != fio::ReadStatus::ok)
             throw ProblemError(7, "Error reading the auxillary file at its line " + std::to_string(file.line_number()) +
                                       ": only the first " + std::to_string(k) + " reactions could be read.");
-        const common::ThermoRecord& t = s.rec;
-        AddedSpecies a;
-        a.type = 2;
-        a.id = t.id;
-        a.name = std::string(t.name.trimmed());
-        a.dh = t.dh;
-        a.logk = t.logk;
-        a.min_logk = t.min_logk;
-        a.max_logk = t.max_logk;
-        a.charge = t.z;
-        a.dha = t.dha;
-        a.dhb = t.dhb;
-        a.gfw = t.gfw;
-        a.alk = t.alk;
-        for (int p = 0; p < t.n && p < common::kMaxPairs; ++p)
-            a.reaction.emplace_back(t.coef[static_cast<std::size_t>(p)], t.comp[static_cast<std::size_t>(p)]);
-        for (int p = 0; p < s.n_balance && p < 3; ++p)
-            a.balance.emplace_back(s.balance_coef[static_cast<std::size_t>(p)], s.balance_comp[static_cast<std::size_t>(p)]);
-        out.push_back(std::move(a));
+        out.push_back(detail::added_species(s, 2));
     }
     return out;
 }

@@ -55,6 +55,8 @@ struct RecordAt {
 class RecordOrder {
 public:
     explicit RecordOrder(const ProblemRecords& p);
+    RecordOrder(const RecordOrder&) = delete;  // it points into itself
+    RecordOrder& operator=(const RecordOrder&) = delete;
     const std::vector<RecordAt>& records() const { return at_; }
 
 private:
