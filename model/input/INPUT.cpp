@@ -1,5 +1,6 @@
-// Reads one problem of the problem file, echoes it as PART 1 of the report and assembles
-// its species:
+// Reads one problem of the problem file (or the records of a problem held in memory, for
+// the library: every check the same), echoes it as PART 1 of the report and assembles its
+// species:
 //   1. reading status on the screen; end of file at the first title ends the run;
 //   2. PART 1 banner, time stamp, the two titles;
 //   3. conditions and option digits, echoed;
