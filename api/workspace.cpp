@@ -156,7 +156,7 @@ Workspace::Workspace(const model::Model& loaded) : m_(std::make_unique<model::Mo
     m.io.screen = nullptr;
     m.io.output = nullptr;
     m.io.import = nullptr;
-    m.io.table = nullptr;
+    m.io.results = nullptr;
     m.io.problem = nullptr;
     m.io.records = nullptr;
     m.io.messages = &messages_;

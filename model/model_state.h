@@ -208,7 +208,7 @@ struct Io {
     fio::RecordSink* screen = nullptr;  // screen records (unit 8)
     fio::RecordSink* output = nullptr;  // output report (unit 6)
     fio::RecordSink* import = nullptr;  // spreadsheet import file (unit 11), when open
-    fio::RecordSink* table = nullptr;   // result table, when asked for
+    ResultSink* results = nullptr;      // where each problem's values go, when a result table is asked for
     fio::LineSource* problem = nullptr; // problem file (unit 1)
     ProblemSource* records = nullptr;   // a problem held in memory, read instead of the problem file (library)
     fio::RecordSink* messages = nullptr; // also receives the messages that explain an error (library)
@@ -226,7 +226,7 @@ struct Io {
 // The output files that problem input and the result table open.
 struct Files {
     common::OutputFile import;          // the spreadsheet import file, opened by problem input
-    common::OutputFile table;           // the result table
+    TableFiles tables;                  // the result tables, long and wide
 };
 
 struct Model;

@@ -66,8 +66,13 @@ void OUTSPEC(Model& m, char final_flag);
 void OUTDIST(Model& m, char final_flag);  // PARTs 4 and 5 and the import-file row
 // The result table (TABLE.cpp): the figures of each converged problem as the report
 // writes them, collected per problem and written when the problem ends.
-bool table_open(Model& m, const std::filesystem::path& path);  // header row; false on failure
-bool table_close(Model& m);   // true when every row reached the file (or there is no table)
+bool table_open(Model& m, const std::filesystem::path& path);       // header row; false on failure
+bool table_wide_open(Model& m, const std::filesystem::path& path);  // false on failure
+// Whether each table received every row (true for one that is not written).
+struct TablesClosed {
+    bool long_saved = true, wide_saved = true;
+};
+TablesClosed table_close(Model& m);
 void table_species(Model& m);  // temperature, swept value, species of types I and II
 void table_component(Model& m, int j, const double amount[3], const double pct[3]);
 void table_summary(Model& m, double cations, double anions);

@@ -5,7 +5,7 @@
 //      (cut short, empty, without its section terminators or with an unreadable record)
 //      with a message naming it;
 //   3. the start-up dialogue; X ends the program here;
-//   4. the run sequence over the problems of the file; the report (and the result table)
+//   4. the run sequence over the problems of the file; the report (and the result tables)
 //      closed.
 // With the files named on the command line the dialogue asks nothing; the database may
 // then be read from another folder, and a quiet run shows no status screen. PART 1 of
@@ -220,6 +220,7 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
     m.io.db_note = files.db_note;
     m.io.run_paths = {files.problem, files.report};
     if (!files.table.empty()) m.io.run_paths.push_back(files.table);
+    if (!files.table_wide.empty()) m.io.run_paths.push_back(files.table_wide);
 
     if (!m.problem_file.open(files.problem)) {
         console.write_error("corvane: cannot read the problem file " + files.problem.string() + "\n");
@@ -229,6 +230,10 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
     m.problem_name = shown_name(files.problem);
     if (!files.table.empty() && !table_open(m, files.table)) {
         console.write_error("corvane: cannot write the table " + files.table.string() + "\n");
+        return 1;
+    }
+    if (!files.table_wide.empty() && !table_wide_open(m, files.table_wide)) {
+        console.write_error("corvane: cannot write the table " + files.table_wide.string() + "\n");
         return 1;
     }
     if (!m.report_file.open(files.report, common::OutputFile::Mode::replace, "\r\n", true)) {

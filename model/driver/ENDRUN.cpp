@@ -26,7 +26,9 @@ bool ENDRUN(Model& m) {
     if (!m.files.import.close())
         lost(m, "The import file " + std::string(m.import_file.trimmed()) + " lacks rows of this run",
              m.files.import.error());
-    if (!table_close(m)) lost(m, "The result table is incomplete", m.files.table.error());
+    const TablesClosed tables = table_close(m);
+    if (!tables.long_saved) lost(m, "The result table is incomplete", m.files.tables.long_error());
+    if (!tables.wide_saved) lost(m, "The wide result table is incomplete", m.files.tables.wide_error());
     return m.outputs_saved;
 }
 

@@ -3,8 +3,8 @@
 //   2. the options, left to right: --help and --version answer at once, an unknown option
 //      or a missing option value is a usage error;
 //   3. PROBLEM must be an existing file; REPORT defaults to PROBLEM with the extension
-//      .OUT; neither the report nor the table may be the problem file, each other or a
-//      database file, and their folders must exist;
+//      .OUT; neither the report nor a table may be the problem file, another of them or
+//      a database file, and their folders must exist;
 //   4. the database folder: the working directory when it holds all seven files, else the
 //      --db folder, else the installed one; when none of those searched holds them all, a
 //      usage error names each with the files it lacks;
@@ -12,6 +12,7 @@
 // A usage error writes its message and the usage line to the error output and returns 2
 // before any file is opened for writing.
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,8 @@ constexpr int kUsageError = 2;
 constexpr int kMaxThreads = 1024;  // more threads than any machine has cores
 constexpr std::string_view kVersion = "corvane 3.11\n";
 constexpr std::string_view kUsage =
-    "Usage: corvane PROBLEM [REPORT] [--db DIR] [--table FILE] [--threads N] [--quiet]\n"
+    "Usage: corvane PROBLEM [REPORT] [--db DIR] [--table FILE] [--table-wide FILE]\n"
+    "               [--threads N] [--quiet]\n"
     "       corvane --help | --version\n";
 constexpr std::string_view kHelp =
     "Runs the equilibrium model on every problem of the problem file PROBLEM and writes the\n"
@@ -42,6 +44,8 @@ constexpr std::string_view kHelp =
     "  --db DIR      database folder, used when the working directory does not hold all\n"
     "                seven database files (default then: the installed database)\n"
     "  --table FILE  also write the results as a tab-separated table (one row per value)\n"
+    "  --table-wide FILE  the same values in a table of one row per problem or sweep and\n"
+    "                one column per quantity and name\n"
     "  --threads N   solve N problems side by side (default: one per core); the output\n"
     "                is the same for every N\n"
     "  --quiet       show no status screen\n"
@@ -57,7 +61,7 @@ constexpr const char* kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UN
 
 struct Options {
     std::vector<std::string> files;  // PROBLEM and REPORT as given
-    std::string db, table, threads;  // option values as given
+    std::string db, table, table_wide, threads;  // option values as given
     bool quiet = false;
 };
 
@@ -202,6 +206,7 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
             bool matched = false;
             for (auto [name, value] : {std::pair<std::string_view, std::string*>{"--db", &o.db},
                                        std::pair<std::string_view, std::string*>{"--table", &o.table},
+                                       std::pair<std::string_view, std::string*>{"--table-wide", &o.table_wide},
                                        std::pair<std::string_view, std::string*>{"--threads", &o.threads}}) {
                 if (!option_value(args, i, name, *value, matched))
                     return usage_error(console, "option " + std::string(name) + " needs a value");
@@ -225,6 +230,7 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
     if (!fs::is_regular_file(run.problem, ec)) return usage_error(console, "no problem file " + o.files[0]);
     run.report = o.files.size() > 1 ? at_cwd(o.files[1]) : fs::path(run.problem).replace_extension(".OUT");
     if (!o.table.empty()) run.table = at_cwd(o.table);
+    if (!o.table_wide.empty()) run.table_wide = at_cwd(o.table_wide);
 
     std::vector<DbFolder> searched = {{cwd, "working directory"}};
     if (!o.db.empty()) searched.push_back({at_cwd(o.db), "--db"});
@@ -242,7 +248,8 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
         const fs::path& path;
         const char* what;
     };
-    for (const Output& out : {Output{run.report, "report"}, Output{run.table, "table"}}) {
+    const Output outputs[] = {{run.report, "report"}, {run.table, "table"}, {run.table_wide, "wide table"}};
+    for (const Output& out : outputs) {
         if (out.path.empty()) continue;
         const std::string shown = out.path.string();
         if (same_file(out.path, run.problem))
@@ -253,9 +260,12 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
             return usage_error(console, std::string("the ") + out.what + " is a folder: " + shown);
         if (!folder_exists(out.path)) return usage_error(console, "no folder for the " + std::string(out.what) + " " + shown);
     }
-    if (!run.table.empty() && same_file(run.table, run.report))
-        return usage_error(console, "the table and the report are the same file " + run.table.string());
-    for (const Output& out : {Output{run.report, "report"}, Output{run.table, "table"}})
+    for (std::size_t a = 0; a < std::size(outputs); ++a)
+        for (std::size_t b = a + 1; b < std::size(outputs); ++b)
+            if (!outputs[a].path.empty() && !outputs[b].path.empty() && same_file(outputs[a].path, outputs[b].path))
+                return usage_error(console, std::string("the ") + outputs[b].what + " and the " + outputs[a].what +
+                                                " are the same file " + outputs[b].path.string());
+    for (const Output& out : outputs)
         if (const int n = problem_importing_into(run, out.path))
             return usage_error(console, std::string("the ") + out.what + " would empty the import file of problem " +
                                             std::to_string(n) + ": " + out.path.string());

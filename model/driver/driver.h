@@ -35,6 +35,7 @@ struct RunFiles {
     std::filesystem::path problem;  // problem file
     std::filesystem::path report;   // report, created or replaced; the import file a problem names goes beside it
     std::filesystem::path table;    // result table, created or replaced; empty for none
+    std::filesystem::path table_wide;  // result table in wide form, created or replaced; empty for none
     bool quiet = false;             // no status screen
     int threads = 0;                // problems solved side by side; 0: one per core of the machine
 };

@@ -113,7 +113,7 @@ struct Unit {
     // What it gives back.
     common::RecordBuffer report{"\r\n"};
     common::RecordBuffer import{"\r\n"};
-    common::RecordBuffer table{""};
+    TableBuffers tables;
     ScreenLog screen_log;
     common::ScreenSink screen{screen_log};
     LogClock clock;
@@ -133,7 +133,6 @@ struct Unit {
     void clear_results() {
         report.clear();
         import.clear();
-        table.clear();
         screen_log.text.clear();
         screen_log.pauses.clear();
         import_named = false;
@@ -170,8 +169,14 @@ void copy_setup(Model& w, const Model& m) {
     w.screen_shown = m.screen_shown;
 }
 
-void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching) {
+// The forms of the result table that the run writes.
+struct TableForms {
+    bool long_form = false, wide_form = false;
+};
+
+void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching, TableForms forms) {
     u.clear_results();
+    u.tables.start(forms.long_form, forms.wide_form);
     u.screen_log.keep = w.screen_shown;
     u.screen_log.person_watching = person_watching;
     u.clock.real = clock;
@@ -179,7 +184,7 @@ void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching) 
     w.io.problem = &u.lines;
     w.io.output = &u.report;
     w.io.import = nullptr;
-    w.io.table = w.table_rows.on ? &u.table : nullptr;
+    w.io.results = w.table_rows.on ? &u.tables : nullptr;
     w.io.console = &u.screen_log;
     w.io.screen = &u.screen;
     w.io.clock = clock ? &u.clock : nullptr;
@@ -189,7 +194,6 @@ void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching) 
     w.stop_flag = 'n';
     w.import_unknown.fill(true);
     w.import_unknown_used = false;
-    w.table_rows.start_problem = -1;
     t_unit = &u;
     try {
         u.goes_on = run_problem(w);
@@ -209,7 +213,10 @@ void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching) 
 // the unit it waits for.
 class Pool {
 public:
-    Pool(const Model& m, int workers) : clock_(m.io.clock), watching_(m.io.console && m.io.console->interactive()) {
+    Pool(const Model& m, int workers)
+        : clock_(m.io.clock),
+          watching_(m.io.console && m.io.console->interactive()),
+          forms_{m.files.tables.long_open(), m.files.tables.wide_open()} {
         for (int k = 0; k < workers; ++k) {
             models_.push_back(std::make_unique<Model>());
             copy_setup(*models_.back(), m);
@@ -303,7 +310,7 @@ private:
                     continue;
                 }
             }
-            solve(w, *u, clock_, watching_);
+            solve(w, *u, clock_, watching_, forms_);
             bool awaited = false;
             {
                 std::lock_guard<std::mutex> hold(lock_);
@@ -317,6 +324,7 @@ private:
 
     const common::Clock* clock_;
     bool watching_;
+    TableForms forms_;
     std::vector<std::unique_ptr<Model>> models_;
     std::vector<std::thread> threads_;
     std::vector<std::unique_ptr<Unit>> owned_;  // every unit; with free_ under free_lock_
@@ -443,7 +451,7 @@ bool take_over(Model& m, Unit& u, ReportBlocks& reports) {
     }
     show_screen(m, u.screen_log);
     if (u.import.size() > 0 && m.io.import == &m.files.import) m.files.import.put_block(u.import.text());
-    if (m.io.table == &m.files.table) m.files.table.put_block(u.table.text());
+    if (m.io.results == &m.files.tables) m.files.tables.take(u.tables);
     m.error_count += u.errors;
     m.error_no = u.error_no;
     m.problem_no = u.problem_no;

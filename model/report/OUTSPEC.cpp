@@ -2,8 +2,9 @@
 //   1. Nothing at the abbreviated output level.
 //   2. Species in storage order; at the start of each type: blank record, rule, heading
 //      (the equilibrium headings for types IV and V when the listing is final), header.
-//   3. Types I and II: molality, activity, log activity, activity coefficient (10^x
-//      found once for each log value the listing holds), log K.
+//   3. Types I and II: molality, activity (as the result table found it, when the run
+//      writes one), log activity, activity coefficient (10^x found once for each log
+//      value the listing holds), log K.
 //   4. Types III to VI: molality, log molality, log K, DH; a negative amount of a finite
 //      solid is set to 0 in the table before its line is written.
 #include <cmath>
@@ -63,6 +64,7 @@ void OUTSPEC(Model& m, char final_flag) {
         "'   DH   ')");
     static const fio::Format& line_other =
         fio::layout("(' ',I7,2X,A12,2X,1PE10.3,2X,0PF10.3,2X,0PF9.3,2X,F9.3)");
+    const bool tabled = final_flag == 'y' && m.table_rows.on;  // the table finds the activities
     if (final_flag == 'y') table_species(m);
     if (m.output_level == 2) return;
     const bool final_listing = final_flag == 'y';
@@ -79,7 +81,7 @@ void OUTSPEC(Model& m, char final_flag) {
         if (walk.type <= 2) {
             const double log_act = m.spec_log_conc(i) + m.spec_log_gamma(i);
             fio::write(out, line_diss, m.spec_id(i), m.spec_name(i), m.spec_conc(i),
-                       std::pow(10.0, log_act), log_act, gamma(m.spec_log_gamma(i)),
+                       tabled ? m.species_activity(i) : std::pow(10.0, log_act), log_act, gamma(m.spec_log_gamma(i)),
                        m.spec_logk(i));
         } else {
             if (walk.type == 4 && m.spec_conc(i) < 0.0) m.spec_conc(i) = 0.0;

@@ -1,25 +1,20 @@
 // Working state of the report operations, kept in the model state between their calls.
 #pragma once
 
-#include <string>
-
 #include "model/capacities.h"
 #include "model/tables.h"
 #include "common/text.h"
+#include "model/report/result_tables.h"
 
 namespace model {
 
 // Number of ID slots of the spreadsheet import row: H+, the electron, the selected items.
 constexpr int IMPORT_SLOTS = 2 + MAXSELECT;
 
-// Rows of the result table for the problem being reported, kept until it ends.
+// The result table's values of the problem being reported, kept until it ends.
 struct ResultRows {
     bool on = false;        // a result table is written in this run
-    std::string head;       // rows of the problem's own quantities (temperature, pH, ...)
-    std::string body;       // rows of its species, components and minerals
-    std::string start;      // "problem, sweep, title" columns of the problem
-    int start_problem = -1; // problem and sweep that `start` was made for
-    int start_sweep = -1;
+    ProblemValues values;   // the values gathered so far
 };
 
 struct ReportWork {
@@ -36,6 +31,9 @@ struct ReportWork {
     Matrix1<bool, IMPORT_SLOTS, 3> import_unknown{};
     bool import_unknown_used = false;  // an import row took a value this state does not know
     ResultRows table_rows;  // result table of the run
+    // Activity 10^(log molality + log gamma) of each species of types I and II, found once
+    // for the table and the listing of a final report when the run writes a table.
+    Array1<double, MAXSPEC> species_activity{};
 };
 
 }  // namespace model

@@ -35,7 +35,8 @@ namespace model {
 [[gnu::weak]] void OUTSPEC(Model&, char) {}
 [[gnu::weak]] void OUTDIST(Model&, char) {}
 [[gnu::weak]] bool table_open(Model&, const std::filesystem::path&) { return false; }
-[[gnu::weak]] bool table_close(Model&) { return true; }
+[[gnu::weak]] bool table_wide_open(Model&, const std::filesystem::path&) { return false; }
+[[gnu::weak]] TablesClosed table_close(Model&) { return {}; }
 [[gnu::weak]] void table_species(Model&) {}
 [[gnu::weak]] void table_component(Model&, int, const double*, const double*) {}
 [[gnu::weak]] void table_summary(Model&, double, double) {}

@@ -67,6 +67,10 @@ TEST(CommandLine, UsageErrorsWriteNothing) {
         {{"../data/prob.dat", "out.txt", "--table", "../data/prob.dat"}, "the table would replace the problem file"},
         {{"../data/prob.dat", "COMP.DBS"}, "the report would replace the database file"},
         {{"../data/prob.dat", "out.txt", "--table", "./out.txt"}, "the table and the report are the same file"},
+        {{"../data/prob.dat", "out.txt", "--table-wide", "../data/prob.dat"}, "the wide table would replace the problem file"},
+        {{"../data/prob.dat", "out.txt", "--table", "t.tsv", "--table-wide=./t.tsv"},
+         "the wide table and the table are the same file"},
+        {{"../data/prob.dat", "out.txt", "--table-wide"}, "option --table-wide needs a value"},
         {{"../data/prob.dat", "nofolder/out.txt"}, "no folder for the report"},
         {{"../data/prob.dat", "../data"}, "the report is a folder"},
         {{"../data/prob.dat", "--db", "../nodb"}, "no database folder ../nodb"},
@@ -102,6 +106,8 @@ TEST(CommandLine, AnOutputThatIsAProblemsImportFileIsRefused) {
     const Case cases[] = {
         {{"../data/two.dat", "SHEET.PRN"}, "the report would empty the import file of problem 2: "},
         {{"../data/two.dat", "out.txt", "--table", "SHEET.PRN"}, "the table would empty the import file of problem 2: "},
+        {{"../data/two.dat", "out.txt", "--table-wide", "SHEET.PRN"},
+         "the wide table would empty the import file of problem 2: "},
     };
     for (const Case& c : cases) {
         Tree t;

@@ -67,7 +67,7 @@ TEST(ResultTable, ErrorRowThenTheNextProblem) {
 
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"problem", "sweep", "title", "quantity", "name", "value", "unit"}));
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "1", "River water, 25 C, pH 7.8 fixed", "error", "", "8", ""}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"1", "1", "River water, 25 C, pH 7.8 fixed", "error", "", "8.0", ""}));
     int species = 0, minerals = 0;
     for (std::size_t k = 2; k < rows.size(); ++k) {
         ASSERT_EQ(rows[k].size(), 7u);

@@ -1,5 +1,5 @@
 // Problems solved side by side give the run that one thread gives, byte for byte: the
-// report, the import files, the result table, the screen and the exit status, with a
+// report, the import files, the result tables (long and wide), the screen and the exit status, with a
 // fixed clock. Also an interrupted run: its files hold the problems before the interrupt,
 // complete.
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ Outcome run(const std::string& problems, int threads, const std::string& interru
     common::FixedClock clock({2026, 12, 23, 14, 5, 9, 31});
     Outcome o;
     o.status = model::corvane_command({"batch.dat", "batch.out", "--db", DATABASE_DIR, "--table", "batch.tsv",
-                                       "--threads", std::to_string(threads)},
+                                       "--table-wide", "wide.tsv", "--threads", std::to_string(threads)},
                                       dir, "", console, clock);
     common::clear_interrupt();
     o.screen = console.output;
@@ -146,7 +146,7 @@ TEST_F(SideBySide, ManyKindsOfProblemsGiveTheOneThreadRun) {
     const std::string problems = joined(mixed_problems(), 99, 4);  // 48 problems, several in flight per thread
     const Outcome one = run(problems, 1);
     EXPECT_EQ(one.status, 1);  // the charge imbalances are errors
-    EXPECT_EQ(one.files.size(), 4u);  // report, table and the import files ZNSORB.PRN, RIVER.PRN
+    EXPECT_EQ(one.files.size(), 5u);  // report, tables and the import files ZNSORB.PRN, RIVER.PRN
     for (int threads : {2, 3, 8}) expect_same(one, run(problems, threads), threads);
 }
 

@@ -8,7 +8,11 @@
 - the result table, pivoted to one row per problem and sweep and one column per quantity
   and name (as pandas' pivot would), gives every number the report prints for the pH, pe,
   temperature, ionic strength, charge imbalance, non-carbonate alkalinity, the dissolved
-  species, the mass distribution and the saturation indices, to the printed precision.
+  species, the mass distribution and the saturation indices, to the printed precision;
+- every value of the table reads back as a double whose shortest form has as many digits
+  as the table gives, and has a decimal point or an exponent;
+- the wide table (--table-wide) has one row per problem and sweep with the long table's
+  values, each in its column of quantity and name, and empty cells for the others.
 
 Usage: test_result_table.py BUILD_DIR SOURCE_DIR
 """
@@ -48,6 +52,12 @@ def tolerance(printed):
     assert m, "not a printed number: [%s]" % printed
     exponent = int(m.group(2)) if m.group(2) else 0
     return 0.5 * 10.0 ** (exponent - len(m.group(1))) * (1 + 1e-9) + 1e-300
+
+
+def significant(number):
+    """The significant digits of a number as written ("1.50e-05" -> "15")."""
+    mantissa = re.split("[eE]", number.lstrip("-"))[0].replace(".", "")
+    return mantissa.lstrip("0").rstrip("0") or "0"
 
 
 def fields(line, spans):
@@ -130,12 +140,15 @@ class InstalledSuite(unittest.TestCase):
         os.makedirs(cls.elsewhere)
         for name in EXAMPLES:
             shutil.copy(os.path.join(SOURCE, "examples", name + ".DAT"), cls.ex)
-        cls.tables, cls.reports = {}, {}
+        cls.tables, cls.wide_tables, cls.reports = {}, {}, {}
         for name in EXAMPLES:
-            r = run([cls.corvane, "--quiet", "../ex/%s.DAT" % name, "--table", name + ".tsv"], cls.elsewhere)
+            r = run([cls.corvane, "--quiet", "../ex/%s.DAT" % name, "--table", name + ".tsv",
+                     "--table-wide", name + ".wide.tsv"], cls.elsewhere)
             assert r.returncode == 0, (name, r.stderr)
             with open(os.path.join(cls.elsewhere, name + ".tsv"), encoding="ascii") as f:
                 cls.tables[name] = f.read()
+            with open(os.path.join(cls.elsewhere, name + ".wide.tsv"), encoding="ascii") as f:
+                cls.wide_tables[name] = f.read()
             with open(os.path.join(cls.ex, name + ".OUT"), encoding="ascii", newline="") as f:
                 cls.reports[name] = f.read()
 
@@ -146,7 +159,8 @@ class InstalledSuite(unittest.TestCase):
     def test_installed_database_and_report_beside_the_problem(self):
         for name in EXAMPLES:
             self.assertIn("\r\n  Database folder: %s (installed)\r\n" % self.share, self.reports[name])
-        self.assertEqual(sorted(os.listdir(self.elsewhere)), sorted(n + ".tsv" for n in EXAMPLES))
+        self.assertEqual(sorted(os.listdir(self.elsewhere)),
+                         sorted([n + ".tsv" for n in EXAMPLES] + [n + ".wide.tsv" for n in EXAMPLES]))
 
     def test_import_file_beside_the_report(self):
         rows = lambda path: open(path, encoding="ascii").read().count("\n")
@@ -196,6 +210,36 @@ class InstalledSuite(unittest.TestCase):
                 for prefix in ("molality:", "saturation_index:", "dissolved:"):
                     self.assertEqual({c for c in row if c.startswith(prefix)},
                                      {c for c in printed if c.startswith(prefix)}, (name, prefix))
+
+    def test_values_read_back_in_their_shortest_form(self):
+        for name in EXAMPLES:
+            for line in self.tables[name].split("\n")[1:-1]:
+                text = line.split("\t")[5]
+                with self.subTest(example=name, value=text):
+                    self.assertRegex(text, r"^-?\d+(\.\d+)?(e[+-]\d+)?$")
+                    self.assertTrue("." in text or "e" in text)
+                    # Python's repr is the shortest form that reads back: as many digits.
+                    self.assertEqual(significant(text), significant(repr(float(text))))
+
+    def test_wide_table_holds_the_long_tables_values(self):
+        for name in EXAMPLES:
+            long_rows = [l.split("\t") for l in self.tables[name].split("\n")[1:-1]]
+            lines = self.wide_tables[name].split("\n")
+            self.assertEqual(lines[-1], "")
+            header = lines[0].split("\t")
+            self.assertEqual(header[:3], ["problem", "sweep", "title"])
+            self.assertEqual(len(set(header)), len(header))
+            expected = {}
+            for f in long_rows:
+                row = expected.setdefault((f[0], f[1]), {"title": f[2]})
+                row[f[3] + (":" + f[4] if f[4] else "")] = f[5]
+            got = {}
+            for line in lines[1:-1]:
+                cells = line.split("\t")
+                self.assertEqual(len(cells), len(header), (name, line[:40]))
+                got[(cells[0], cells[1])] = dict((c, v) for c, v in zip(header[2:], cells[2:]) if v != "")
+            self.assertEqual(list(got), list(expected), name)  # one row each, in the order of the run
+            self.assertEqual(got, expected, name)
 
     def test_what_a_user_looks_for(self):
         river = pivot(self.tables["RIVER"])[(1, 1)]
