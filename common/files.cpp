@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -38,6 +39,19 @@ int plain_file_fault(int fd) {
 int lock_fault(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
     return errno == EWOULDBLOCK || errno == EAGAIN ? EWOULDBLOCK : errno;
+}
+
+// Empties the file open at fd; the errno of a failure, 0 when none. The file system takes
+// a file emptied to nothing as one being replaced and writes all of it out when it is
+// closed, which costs a long report a good part of its writing time: the file is opened
+// and closed once more while it is still empty, which settles that, so that the new
+// content goes out as that of any new file.
+int empty_now(int fd) {
+    if (::ftruncate(fd, 0) != 0) return errno;
+    const std::string again = "/proc/self/fd/" + std::to_string(fd);
+    const int other = ::open(again.c_str(), O_RDONLY | O_CLOEXEC);
+    if (other >= 0) ::close(other);
+    return 0;
 }
 
 }  // namespace
@@ -225,14 +239,6 @@ void RecordBuffer::drop_record_begun() {
 
 OutputFile::~OutputFile() { close(); }
 
-// A file that is empty already is not truncated: the file system would take a truncation
-// to nothing as the sign of a file being replaced and write all of it out when it is
-// closed, which costs a long report a good part of its writing time.
-bool OutputFile::is_empty(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_size == 0;
-}
-
 void OutputFile::fail(int err) {
     if (!failed_) error_ = err;
     failed_ = true;
@@ -245,10 +251,9 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     buf_.set_eol(eol);
     failed_ = false;
     error_ = 0;
-    const bool checked_first = guard.exclusive || guard.plain;  // emptied once found fit
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    if (mode == Mode::replace && !checked_first) flags |= O_TRUNC;
-    else if (mode == Mode::append) flags |= O_APPEND;
+    empty_error_ = 0;
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;  // a file replaced is emptied once found fit
+    if (mode == Mode::append) flags |= O_APPEND;
     else if (mode == Mode::create_new) flags |= O_EXCL;  // never replaces a file that appeared after the check
     if (guard.plain) flags |= O_NONBLOCK;  // a FIFO without a reader is refused at once
     fd_ = ::open(path.c_str(), flags, 0644);
@@ -259,8 +264,10 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     int fault = guard.plain ? plain_file_fault(fd_) : 0;
     if (fault == 0 && guard.plain && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fault = errno;
     if (fault == 0 && guard.exclusive) fault = lock_fault(fd_);
-    if (fault == 0 && mode == Mode::replace && checked_first && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0)
-        fault = errno;
+    if (fault == 0 && mode == Mode::replace) {
+        empty_file();
+        fault = empty_error_;
+    }
     if (fault != 0) {
         fail(fault);
         ::close(fd_);
@@ -273,9 +280,34 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
 
 bool OutputFile::empty() {
     if (fd_ < 0) return false;
+    emptied();
     buf_.clear();
-    if (!failed_ && !is_empty(fd_) && ::ftruncate(fd_, 0) != 0) fail(errno);
+    struct stat st {};
+    if (!failed_ && ::fstat(fd_, &st) == 0 && st.st_size > 0)
+        if (const int err = empty_now(fd_)) fail(err);
     return !failed_;
+}
+
+// Emptying a long file costs the system a while (every page of it is given up), so it is
+// done beside the run.
+void OutputFile::empty_file() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        empty_error_ = errno;
+        return;
+    }
+    if (st.st_size == 0) return;  // nothing to give up
+    if (st.st_size < kEmptiedApart) {
+        empty_error_ = empty_now(fd_);
+        return;
+    }
+    emptying_ = std::thread([fd = fd_, &error = empty_error_] { error = empty_now(fd); });
+}
+
+void OutputFile::emptied() {
+    if (!emptying_.joinable()) return;
+    emptying_.join();
+    if (empty_error_ != 0) fail(empty_error_);
 }
 
 void OutputFile::put_record(std::string_view record) {
@@ -316,6 +348,7 @@ void OutputFile::put_blocks(const std::vector<std::string_view>& blocks) {
 }
 
 void OutputFile::write_out(const std::string_view* parts, std::size_t count) {
+    emptied();
     std::size_t total = 0;
     for (std::size_t k = 0; k < count; ++k) total += parts[k].size();
     struct stat before {};
@@ -366,6 +399,7 @@ bool OutputFile::flush() {
 bool OutputFile::close() {
     if (fd_ < 0) return !failed_;
     buf_.drop_record_begun();  // a record never delivered is left out
+    emptied();
     flush();
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;

@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "common/fio.h"
 
@@ -101,7 +104,9 @@ private:
 // is open, and opening fails when another run holds it (error() is then EWOULDBLOCK);
 // with `plain`, only a regular file with no other name is opened (error() kNotPlainFile
 // or kLinkedFile), and a FIFO is refused without waiting for a reader. A file to be
-// replaced is emptied only once the lock is held and the file found plain. A failed write takes back
+// replaced is emptied only once the lock is held and the file found plain; a long one is
+// emptied by a thread of its own while the run goes on, and nothing is written into it
+// before it is empty, so it never holds what it held before. A failed write takes back
 // the part of its block that was written, and nothing more is written after it, so the
 // file ends with the last whole block of records before the failure. Writers build
 // their records straight into its buffer.
@@ -143,12 +148,16 @@ public:
 private:
     void fail(int err);
     bool usable() const { return fd_ >= 0 && !failed_; }
+    void empty_file();      // the file emptied, at once or by a thread of its own
+    void emptied();         // waits until the file is empty (a failure to empty it is a failure)
     // Writes the parts at the end of the file; a failure takes back what was written of them.
-    static bool is_empty(int fd);
     void write_out(const std::string_view* parts, std::size_t count);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
+    static constexpr off_t kEmptiedApart = 1 << 20; // a file this long is emptied by a thread of its own
     int fd_ = -1;
+    std::thread emptying_;   // empties the file being replaced
+    int empty_error_ = 0;    // errno of its failure, 0 when none
     RecordBuffer buf_;       // the records not yet written
     bool failed_ = false;
     int error_ = 0;
