@@ -1,6 +1,6 @@
 // The problem file's records read with their layouts (ProblemFile), and where the next
-// problem of a file ends (problem_extent), which reads the records that decide which
-// lines follow with the same layouts.
+// problem of a file ends (problem_extent), which looks at the columns of the records that
+// decide which lines follow, as those layouts read them.
 #include <string_view>
 
 #include "model/input/problem_records.h"
@@ -158,6 +158,29 @@ namespace {
 constexpr int kValuesPerLine = 6;   // listed sweep values on one line
 constexpr int kDefinitionLines = 4; // lines of one added species
 
+// The extent of a problem is found by looking at the few columns of its lines that decide
+// which lines follow, as the layouts above read them (an integer field: blanks ignored, a
+// sign, digits; a blank field is 0), without the formatted reads.
+
+// The integer of columns [from, from + width) of a line (1-based, at most 7 columns);
+// false when it is none. As fio::parse_int reads a field: blanks anywhere are left out, a
+// sign may come first, a field of blanks or a lone sign is 0.
+bool int_field(std::string_view line, std::size_t from, std::size_t width, int& v) {
+    const std::size_t at = from - 1;
+    const std::string_view f = at < line.size() ? line.substr(at, width) : std::string_view();
+    int value = 0;
+    bool negative = false, begun = false;
+    for (char c : f) {
+        if (c == ' ' || c == '\t') continue;
+        if (!begun && (c == '+' || c == '-')) negative = c == '-';
+        else if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+        else return false;
+        begun = true;
+    }
+    v = negative ? -value : value;
+    return true;
+}
+
 bool skip_lines(fio::LineSource& src, int n) {
     std::string_view line;
     for (int k = 0; k < n; ++k)
@@ -166,11 +189,12 @@ bool skip_lines(fio::LineSource& src, int n) {
 }
 
 // The type-change or added-species section: blocks of `lines_per_entry` lines per entry,
-// up to a header of type 0.
+// up to a header of type 0 ("(I3,1X,I3)").
 bool skip_blocks(fio::LineSource& src, int lines_per_entry) {
+    std::string_view line;
     for (;;) {
         int type = 0, count = 0;
-        if (fio::read(src, block_header_in(), type, count) != fio::ReadStatus::ok) return false;
+        if (!src.next_line(line) || !int_field(line, 1, 3, type) || !int_field(line, 5, 3, count)) return false;
         if (type == 0) return true;
         if (type < 0 || type > 6 || count < 0 || !skip_lines(src, count * lines_per_entry)) return false;
     }
@@ -183,33 +207,29 @@ Extent problem_extent(fio::LineSource& src, common::Text<12>* import_name) {
     if (import_name) import_name->assign("");
     if (!src.next_line(line)) return Extent::end_of_file;
     if (!skip_lines(src, 2)) return Extent::unsure;  // second title, conditions
-    int digit[13] = {};
-    {
-        fio::Reader r(src, options_in());
-        for (int& d : digit) r >> d;
-        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
-    }
+    int digit[13] = {};                             // "(13(I1,1X))"
+    if (!src.next_line(line)) return Extent::unsure;
+    for (std::size_t k = 0; k < 13; ++k)
+        if (!int_field(line, 1 + 2 * k, 1, digit[k])) return Extent::unsure;
     const int sweep_kind = digit[10], select_count = digit[11];
-    if (sweep_kind == 1 || sweep_kind == 2) {
-        common::Text<10> kind;
+    if (sweep_kind == 1 || sweep_kind == 2) {  // "(A10,1X,I3,1X,I2)"
         int id = 0, count = 0;
-        if (fio::read(src, sweep_header_in(), kind, id, count) != fio::ReadStatus::ok) return Extent::unsure;
+        if (!src.next_line(line) || !int_field(line, 12, 3, id) || !int_field(line, 16, 2, count)) return Extent::unsure;
         const int values = sweep_kind == 1 ? 1 : count >= 2 ? (count - 1 + kValuesPerLine - 1) / kValuesPerLine : 0;
         if (!skip_lines(src, values)) return Extent::unsure;
     }
-    if (select_count > 0 && import_name) {
-        fio::Reader r(src, selection_in());
-        r >> *import_name;  // the IDs after it decide nothing
-        if (r.end() != fio::ReadStatus::ok) return Extent::unsure;
-    } else if (select_count > 0 && !skip_lines(src, 1)) {
-        return Extent::unsure;
+    if (select_count > 0) {  // "(A12,...)": the name; the IDs after it decide nothing
+        if (!src.next_line(line)) return Extent::unsure;
+        if (import_name) import_name->assign(line.substr(0, 12));
     }
-    int ads_class = 0, n_surf = 0, name_index = 0;
-    if (fio::read(src, adsorption_in(), ads_class, n_surf, name_index) != fio::ReadStatus::ok) return Extent::unsure;
+    int ads_class = 0, n_surf = 0, name_index = 0;  // "(I1,3X,I1,3X,I1)"
+    if (!src.next_line(line) || !int_field(line, 1, 1, ads_class) || !int_field(line, 5, 1, n_surf) ||
+        !int_field(line, 9, 1, name_index))
+        return Extent::unsure;
     if (ads_class > 0 && (n_surf < 0 || n_surf > MAXSURF || !skip_lines(src, n_surf))) return Extent::unsure;
-    for (;;) {  // only the ID decides: a line with another field unreadable stops INPUT
+    for (;;) {  // only the ID ("I7") decides: a line with another field unreadable stops INPUT
         int id = 0;
-        if (fio::read(src, component_in(), id) != fio::ReadStatus::ok) return Extent::unsure;
+        if (!src.next_line(line) || !int_field(line, 1, 7, id)) return Extent::unsure;
         if (id == 0) break;
     }
     if (!skip_blocks(src, 1) || !skip_blocks(src, kDefinitionLines)) return Extent::unsure;

@@ -452,6 +452,8 @@ TEST(Input, ProblemExtentIsUnsureWhereInputStopsWithAnError) {
         with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 x 0 0"),
         with_line(kBasic, 8, "    7x2  5.000E-04   -3.30"),
         with_line(kBasic, 15, "  5   x"),
+        with_line(kBasic, 4, "0 0 0 0 0 0 0 0 2 0 2 0 0\nACTIVITY   3x0  3\n   7.50   8.00"),
+        with_line(kBasic, 5, "2   x   5"),
     };
     for (const std::string& text : cases) {
         fio::LineBuffer ahead(text);
