@@ -1,19 +1,23 @@
 // Problems solved side by side: worker threads, each with a model state of its own, solve
 // the problems of the file ahead of the run, and the run writes them in file order, byte
 // for byte as if it had solved them itself.
+//   0. The run solves the first problem itself, as a run in one piece would: a file of
+//      one problem (or of a few) starts no thread.
 //   1. The lines of the next problems are found ahead (problem_extent) and handed out with
 //      their problem numbers: a few per worker at a time, whatever the length of the file.
+//      A worker is started for every few problems found ahead, up to the run's number.
 //   2. A worker solves its problem (run_problem) into buffers of its own: the report, the
-//      import rows, the table rows and the screen with its pauses. It opens no file and
+//      import rows, the table values and the screen with its pauses. It opens no file and
 //      shows nothing, so a problem solved ahead leaves no trace until it is written.
 //   3. The run takes the problems in file order. A problem is taken over when what its
 //      worker could not know holds: it read exactly its own lines, its import file opens
 //      now, and its import rows took no value captured by an earlier problem. Its buffers
 //      then go to the screen and the files (the reports of several problems in one
-//      write), and its errors, its last error and the import values it captured to the
-//      run. Otherwise the run, once the reports before are written, solves that problem
-//      itself, as a run in one piece would, and finds the problems after it anew if it
-//      ended elsewhere.
+//      write, by a thread of their own), and its errors, its last error and the import
+//      values it captured to the run. Otherwise, and when no worker has taken the problem
+//      yet, the run, once the reports before are written, solves that problem itself, as
+//      a run in one piece would, and finds the problems after it anew if it ended
+//      elsewhere.
 //   4. An error that ends the run, the end of the file (met by the run itself, so that the
 //      end-of-run screen counts every error) and an interrupt end it; the problems solved
 //      ahead of that point are dropped unwritten.
@@ -41,6 +45,8 @@ namespace {
 
 constexpr int kProblemsPerWorker = 8;              // problems handed out ahead, per worker
 constexpr std::size_t kUnitsPerWakeUp = 8;        // problems of a batch per worker woken for it
+constexpr std::size_t kProblemsPerNewWorker = 16; // problems handed out for each worker started
+constexpr unsigned kOwnThreads = 2;               // the run's reading and writing threads, beside the workers
 constexpr auto kInterruptPoll = std::chrono::milliseconds(20);  // how often a wait looks at Ctrl-C
 
 // The screen of one problem, kept until its report is written: the text, and the pauses
@@ -154,32 +160,67 @@ bool defer_import(Model& w, const std::filesystem::path* path) {
     return true;
 }
 
-// The start-up state of the run that a worker needs: machine constants, databases,
-// folders and settings, the names of the run's files, the hooks.
-void copy_setup(Model& w, const Model& m) {
-    w.mc = m.mc;
-    w.tiny = m.tiny;
-    w.tiny_r4 = m.tiny_r4;
-    w.io = m.io;
-    w.hooks = m.hooks;
-    w.hooks.open_import = defer_import;
-    w.problem_name = m.problem_name;
-    w.output_name = m.output_name;
-    w.table_rows.on = m.table_rows.on;
-    w.screen_shown = m.screen_shown;
-}
-
 // The forms of the result table that the run writes.
 struct TableForms {
     bool long_form = false, wide_form = false;
 };
 
-void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching, TableForms forms) {
+// The start-up state of the run that a worker needs: machine constants, databases,
+// folders and settings, the names of the run's files, the hooks. It is taken from the
+// run's model state once, when the first worker starts, so that each worker sets up a
+// model state of its own from it while the run goes on.
+struct WorkerSetup {
+    common::MachineConstants mc;
+    double tiny = 0.0;
+    float tiny_r4 = 0.0f;
+    Io io;
+    Hooks hooks;
+    common::Text<12> problem_name, output_name;
+    bool table_on = false;
+    bool screen_shown = true;
+    const common::Clock* clock = nullptr;  // the run's clock (none in a test without one)
+    bool watching = false;                 // a person watches the run's console
+    TableForms forms;
+};
+
+std::unique_ptr<WorkerSetup> take_setup(const Model& m) {
+    auto s = std::make_unique<WorkerSetup>();
+    s->mc = m.mc;
+    s->tiny = m.tiny;
+    s->tiny_r4 = m.tiny_r4;
+    s->io = m.io;
+    s->hooks = m.hooks;
+    s->hooks.open_import = defer_import;
+    s->problem_name = m.problem_name;
+    s->output_name = m.output_name;
+    s->table_on = m.table_rows.on;
+    s->screen_shown = m.screen_shown;
+    s->clock = m.io.clock;
+    s->watching = m.io.console && m.io.console->interactive();
+    s->forms = {m.files.tables.long_open(), m.files.tables.wide_open()};
+    return s;
+}
+
+std::unique_ptr<Model> worker_model(const WorkerSetup& s) {
+    auto w = std::make_unique<Model>();
+    w->mc = s.mc;
+    w->tiny = s.tiny;
+    w->tiny_r4 = s.tiny_r4;
+    w->io = s.io;
+    w->hooks = s.hooks;
+    w->problem_name = s.problem_name;
+    w->output_name = s.output_name;
+    w->table_rows.on = s.table_on;
+    w->screen_shown = s.screen_shown;
+    return w;
+}
+
+void solve(Model& w, Unit& u, const WorkerSetup& s) {
     u.clear_results();
-    u.tables.start(forms.long_form, forms.wide_form);
+    u.tables.start(s.forms.long_form, s.forms.wide_form);
     u.screen_log.keep = w.screen_shown;
-    u.screen_log.person_watching = person_watching;
-    u.clock.real = clock;
+    u.screen_log.person_watching = s.watching;
+    u.clock.real = s.clock;
     u.clock.log = &u.screen_log;
     w.io.problem = &u.lines;
     w.io.output = &u.report;
@@ -187,7 +228,7 @@ void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching, 
     w.io.results = w.table_rows.on ? &u.tables : nullptr;
     w.io.console = &u.screen_log;
     w.io.screen = &u.screen;
-    w.io.clock = clock ? &u.clock : nullptr;
+    w.io.clock = s.clock ? &u.clock : nullptr;
     w.problem_no = u.problem_no - 1;
     w.error_count = 0;
     w.error_no = 0;
@@ -208,21 +249,14 @@ void solve(Model& w, Unit& u, const common::Clock* clock, bool person_watching, 
     u.import_unknown_used = w.import_unknown_used;
 }
 
-// The worker threads and the units they solve. Units are handed out in batches, so that
-// the run wakes the workers once for many problems, and a worker wakes the run only for
-// the unit it waits for.
+// The worker threads and the units they solve. No worker is started before there is
+// work ahead for it; each sets up its own model state. Units are handed out in batches,
+// so that the run wakes the workers once for many problems, and a worker wakes the run
+// only for the unit it waits for. A unit that no worker has taken yet when the run comes
+// to it, the run takes back and solves itself.
 class Pool {
 public:
-    Pool(const Model& m, int workers)
-        : clock_(m.io.clock),
-          watching_(m.io.console && m.io.console->interactive()),
-          forms_{m.files.tables.long_open(), m.files.tables.wide_open()} {
-        for (int k = 0; k < workers; ++k) {
-            models_.push_back(std::make_unique<Model>());
-            copy_setup(*models_.back(), m);
-        }
-        for (int k = 0; k < workers; ++k) threads_.emplace_back([this, k] { work(*models_[static_cast<std::size_t>(k)]); });
-    }
+    Pool(const Model& m, int max_workers) : m_(m), max_workers_(max_workers) {}
     ~Pool() {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -234,7 +268,15 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    std::size_t capacity() const { return kProblemsPerWorker * threads_.size(); }
+    int workers() const { return static_cast<int>(threads_.size()); }
+
+    // Workers started until there are n (at most the run's number of them).
+    void grow(int n) {
+        n = std::min(n, max_workers_);
+        if (n <= workers()) return;
+        if (!setup_) setup_ = take_setup(m_);
+        while (workers() < n) threads_.emplace_back([this] { work(); });
+    }
 
     Unit& take() {
         std::lock_guard<std::mutex> hold(free_lock_);
@@ -263,16 +305,28 @@ public:
         for (std::size_t k = 0; k < wake; ++k) work_ready_.notify_one();
     }
 
-    // Waits until the unit is solved; false when an interrupt came first.
-    bool wait(Unit& u) {
+    enum class Wait { solved, taken_back, interrupted };
+    // The unit solved by a worker; or taken back, when no worker has taken it yet, for the
+    // run to solve it itself; or an interrupt came first.
+    Wait wait(Unit& u) {
         std::unique_lock<std::mutex> hold(lock_);
+        while (!queue_.empty() && queue_.front()->dropped) {  // no worker need take these
+            queue_.front()->done = true;
+            give_back(*queue_.front());
+            queue_.pop_front();
+        }
+        if (!queue_.empty() && queue_.front() == &u) {  // units are taken in file order
+            queue_.pop_front();
+            u.done = true;
+            return Wait::taken_back;
+        }
         awaited_ = &u;
         while (!u.done) {
             if (common::interrupt_requested()) break;
             unit_done_.wait_for(hold, kInterruptPoll);
         }
         awaited_ = nullptr;
-        return u.done;
+        return u.done ? Wait::solved : Wait::interrupted;
     }
 
     // The unit goes back for another problem (a dropped one once its worker is done with it).
@@ -293,7 +347,8 @@ private:
         free_.push_back(&u);
     }
 
-    void work(Model& w) {
+    void work() {
+        const std::unique_ptr<Model> w = worker_model(*setup_);
         for (;;) {
             Unit* u = nullptr;
             {
@@ -310,7 +365,7 @@ private:
                     continue;
                 }
             }
-            solve(w, *u, clock_, watching_, forms_);
+            solve(*w, *u, *setup_);
             bool awaited = false;
             {
                 std::lock_guard<std::mutex> hold(lock_);
@@ -322,10 +377,9 @@ private:
         }
     }
 
-    const common::Clock* clock_;
-    bool watching_;
-    TableForms forms_;
-    std::vector<std::unique_ptr<Model>> models_;
+    const Model& m_;
+    const int max_workers_;
+    std::unique_ptr<WorkerSetup> setup_;  // taken when the first worker starts
     std::vector<std::thread> threads_;
     std::vector<std::unique_ptr<Unit>> owned_;  // every unit; with free_ under free_lock_
     std::vector<Unit*> free_;
@@ -356,12 +410,13 @@ void show_screen(Model& m, const ScreenLog& log) {
 // units wait, holding their reports, until then. A thread of its own writes the blocks,
 // in the order they are handed to it, while the run goes on taking problems over; before
 // the run writes to the report itself, drain() waits until every block handed over is
-// written. Only a few blocks wait at a time.
+// written. Only a few blocks wait at a time; the thread starts with the first of them.
 class ReportBlocks {
 public:
-    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool), thread_([this] { work(); }) {}
+    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool) {}
     ~ReportBlocks() {
         write();
+        if (!thread_.joinable()) return;
         {
             std::lock_guard<std::mutex> hold(lock_);
             stopping_ = true;
@@ -381,6 +436,7 @@ public:
     // Hands the block gathered so far to the writing thread.
     void write() {
         if (open_.units.empty()) return;
+        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });  // started with the first block
         {
             std::unique_lock<std::mutex> hold(lock_);
             written_.wait(hold, [this] { return waiting_.size() < kBlocksWaiting; });
@@ -435,7 +491,7 @@ private:
     bool stopping_ = false;
     std::mutex lock_;
     std::condition_variable ready_, written_;
-    std::thread thread_;         // last: it starts once the rest is set up
+    std::thread thread_;         // the writing thread, once there is a block to write
 };
 
 // Step 3: the unit taken over as the run's next problem (its report to `reports`); false
@@ -466,7 +522,7 @@ bool take_over(Model& m, Unit& u, ReportBlocks& reports) {
 
 int default_threads() {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    return n <= kOwnThreads ? 1 : static_cast<int>(n - kOwnThreads);
 }
 
 void run_side_by_side(Model& m) {
@@ -475,27 +531,44 @@ void run_side_by_side(Model& m) {
     common::StreamCursor& here = m.problem_lines;  // where the run itself reads
     common::StreamCursor ahead(m.problem_file);    // where the problems ahead are found
     std::deque<Unit*> flight;                      // handed out, in file order
-    bool finding = true;
+    const std::size_t lookahead = static_cast<std::size_t>(kProblemsPerWorker) * static_cast<std::size_t>(m.threads);
+    bool finding = false;  // the first problem is the run's own, as in a run in one piece
     int next_no = 0;
     const auto find_from_here = [&] {
         finding = true;
         ahead.seek(here.position());
         next_no = m.problem_no + 1;
     };
-    find_from_here();
+    std::vector<std::pair<long, long>> found;  // lines of the problems found ahead
+    std::size_t found_in_all = 0;              // problems handed out so far
     std::vector<Unit*> batch;
     for (;;) {
-        if (finding && flight.size() <= pool.capacity() / 2) {  // step 1
-            batch.clear();
-            while (flight.size() < pool.capacity()) {
+        if (finding && flight.size() <= lookahead / 2) {  // step 1
+            found.clear();
+            const long from = ahead.position();
+            while (flight.size() + found.size() < lookahead) {
                 const long first = ahead.position() + 1;
                 if (problem_extent(ahead) != Extent::problem) {
                     finding = false;
                     break;
                 }
+                found.emplace_back(first, ahead.position());
+            }
+            // A worker starts for every so many problems found; with too few for one, the
+            // run solves the next problem itself and looks again after it.
+            found_in_all += found.size();
+            pool.grow(static_cast<int>(found_in_all / kProblemsPerNewWorker));
+            if (pool.workers() == 0) {
+                found_in_all = 0;
+                found.clear();
+                ahead.seek(from);
+                finding = false;
+            }
+            batch.clear();
+            for (const auto& [first, last] : found) {
                 Unit& u = pool.take();
                 u.first = first;
-                u.last = ahead.position();
+                u.last = last;
                 u.problem_no = next_no++;
                 u.lines.assign(m.problem_file, u.first, u.last);
                 batch.push_back(&u);
@@ -510,12 +583,13 @@ void run_side_by_side(Model& m) {
             find_from_here();
         } else {
             Unit& u = *flight.front();
-            if (!pool.wait(u)) {
+            const Pool::Wait w = pool.wait(u);
+            if (w == Pool::Wait::interrupted) {
                 m.interrupted = true;
                 break;
             }
             flight.pop_front();
-            if (take_over(m, u, reports)) {
+            if (w == Pool::Wait::solved && take_over(m, u, reports)) {
                 here.seek(u.last);
                 goes_on = u.goes_on;
             } else {

@@ -17,7 +17,8 @@ bool run_problem(Model& m);
 // counted and acted on as there.
 void run_side_by_side(Model& m);
 
-// Problems solved side by side when a run names no number: one per core of the machine.
+// Problems solved side by side when a run names no number: one per core of the machine,
+// but for the cores of the run's own reading and writing threads (at least one).
 int default_threads();
 
 }  // namespace model
