@@ -13,17 +13,18 @@
 //      worker could not know holds: it read exactly its own lines, its import file opens
 //      now, and its import rows took no value captured by an earlier problem. Its buffers
 //      then go to the screen and the files (the reports of several problems in one
-//      write, by a thread of their own), and its errors, its last error and the import
-//      values it captured to the run. Otherwise, and when no worker has taken the problem
-//      yet, the run, once the reports before are written, solves that problem itself, as
-//      a run in one piece would, and finds the problems after it anew if it ended
-//      elsewhere.
+//      write, and so the long table's rows, each file by a thread of its own), and its
+//      errors, its last error and the import values it captured to the run. Otherwise,
+//      and when no worker has taken the problem yet, the run, once the reports before
+//      are written, solves that problem itself, as a run in one piece would, and finds
+//      the problems after it anew if it ended elsewhere.
 //   4. An error that ends the run, the end of the file (met by the run itself, so that the
 //      end-of-run screen counts every error) and an interrupt end it; the problems solved
 //      ahead of that point are dropped unwritten.
 #include "model/driver/side_by_side.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -132,6 +133,7 @@ struct Unit {
     Matrix1<bool, IMPORT_SLOTS, 3> import_unknown{};
     bool import_unknown_used = false;
     std::exception_ptr failure;        // what the worker threw, thrown again where it is written
+    std::atomic<int> writes_left{0};   // the output files' threads not yet done with it
     // Its place in the pool (under the pool's lock).
     bool done = false;
     bool dropped = false;
@@ -406,15 +408,18 @@ void show_screen(Model& m, const ScreenLog& log) {
     m.io.console->write(text.substr(at));
 }
 
-// The reports of the problems taken over, written together once they fill a block: the
-// units wait, holding their reports, until then. A thread of its own writes the blocks,
-// in the order they are handed to it, while the run goes on taking problems over; before
-// the run writes to the report itself, drain() waits until every block handed over is
-// written. Only a few blocks wait at a time; the thread starts with the first of them.
-class ReportBlocks {
+// What the problems taken over give one output file (the report, or the long result
+// table), written together once they fill a block: the units wait, holding their text,
+// until then. A thread of its own writes the blocks, in the order they are handed to it,
+// while the run goes on taking problems over; before the run writes to the file itself,
+// drain() waits until every block handed over is written. Only a few blocks wait at a
+// time; the thread starts with the first of them. A unit goes back to the pool once every
+// file's thread is done with it.
+class BlockWriter {
 public:
-    explicit ReportBlocks(Model& m, Pool& pool) : m_(m), pool_(pool) {}
-    ~ReportBlocks() {
+    using Part = std::string_view (*)(const Unit&);
+    BlockWriter(common::OutputFile& file, Part part, Pool& pool) : file_(file), part_(part), pool_(pool) {}
+    ~BlockWriter() {
         write();
         if (!thread_.joinable()) return;
         {
@@ -424,19 +429,20 @@ public:
         ready_.notify_one();
         thread_.join();
     }
-    ReportBlocks(const ReportBlocks&) = delete;
-    ReportBlocks& operator=(const ReportBlocks&) = delete;
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
 
     void add(Unit& u) {
+        const std::string_view text = part_(u);
         open_.units.push_back(&u);
-        open_.parts.push_back(u.report.text());
-        bytes_ += u.report.size();
+        open_.parts.push_back(text);
+        bytes_ += text.size();
         if (bytes_ >= kBlockBytes) write();
     }
     // Hands the block gathered so far to the writing thread.
     void write() {
         if (open_.units.empty()) return;
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });  // started with the first block
+        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
         {
             std::unique_lock<std::mutex> hold(lock_);
             written_.wait(hold, [this] { return waiting_.size() < kBlocksWaiting; });
@@ -446,7 +452,7 @@ public:
         open_ = Block{};
         bytes_ = 0;
     }
-    // Every block handed over written, and the report the run's own again.
+    // Every block handed over written, and the file the run's own again.
     void drain() {
         write();
         std::unique_lock<std::mutex> hold(lock_);
@@ -472,8 +478,9 @@ private:
                 waiting_.pop_front();
                 busy_ = true;
             }
-            m_.report_file.put_blocks(b.parts);
-            for (Unit* u : b.units) pool_.release(*u);
+            file_.put_blocks(b.parts);
+            for (Unit* u : b.units)
+                if (u->writes_left.fetch_sub(1) == 1) pool_.release(*u);
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 busy_ = false;
@@ -482,10 +489,11 @@ private:
         }
     }
 
-    Model& m_;
+    common::OutputFile& file_;
+    Part part_;
     Pool& pool_;
     Block open_;                 // the block being gathered (the run's own)
-    std::size_t bytes_ = 0;      // its report bytes
+    std::size_t bytes_ = 0;      // its bytes
     std::deque<Block> waiting_;  // handed over, not yet written
     bool busy_ = false;          // a block is being written
     bool stopping_ = false;
@@ -494,9 +502,34 @@ private:
     std::thread thread_;         // the writing thread, once there is a block to write
 };
 
-// Step 3: the unit taken over as the run's next problem (its report to `reports`); false
-// when the run must solve it itself.
-bool take_over(Model& m, Unit& u, ReportBlocks& reports) {
+// The files written by threads of their own: the report, and the long result table when
+// the run writes one.
+class OutputWriters {
+public:
+    OutputWriters(Model& m, Pool& pool)
+        : report_(m.report_file, [](const Unit& u) { return u.report.text(); }, pool) {
+        if (m.files.tables.long_open())
+            table_ = std::make_unique<BlockWriter>(m.files.tables.long_file(),
+                                                   [](const Unit& u) { return u.tables.long_text(); }, pool);
+    }
+    void add(Unit& u) {
+        u.writes_left = table_ ? 2 : 1;
+        report_.add(u);
+        if (table_) table_->add(u);
+    }
+    void drain() {
+        report_.drain();
+        if (table_) table_->drain();
+    }
+
+private:
+    BlockWriter report_;
+    std::unique_ptr<BlockWriter> table_;
+};
+
+// Step 3: the unit taken over as the run's next problem (its report and long table rows to
+// `writers`); false when the run must solve it itself.
+bool take_over(Model& m, Unit& u, OutputWriters& writers) {
     if (u.failure) std::rethrow_exception(u.failure);
     if (u.lines.overran() || (u.goes_on && u.lines.line_number() != u.last) || u.import_unknown_used)
         return false;
@@ -507,14 +540,14 @@ bool take_over(Model& m, Unit& u, ReportBlocks& reports) {
     }
     show_screen(m, u.screen_log);
     if (u.import.size() > 0 && m.io.import == &m.files.import) m.files.import.put_block(u.import.text());
-    if (m.io.results == &m.files.tables) m.files.tables.take(u.tables);
+    if (m.io.results == &m.files.tables) m.files.tables.take_wide(u.tables);  // the long rows go with the report
     m.error_count += u.errors;
     m.error_no = u.error_no;
     m.problem_no = u.problem_no;
     for (int k = 1; k <= IMPORT_SLOTS; ++k)
         for (int q = 1; q <= 3; ++q)
             if (!u.import_unknown(k, q)) m.import_value(k, q) = u.import_value(k, q);
-    reports.add(u);
+    writers.add(u);
     return true;
 }
 
@@ -527,7 +560,7 @@ int default_threads() {
 
 void run_side_by_side(Model& m) {
     Pool pool(m, m.threads);
-    ReportBlocks reports(m, pool);
+    OutputWriters writers(m, pool);
     common::StreamCursor& here = m.problem_lines;  // where the run itself reads
     common::StreamCursor ahead(m.problem_file);    // where the problems ahead are found
     std::deque<Unit*> flight;                      // handed out, in file order
@@ -578,7 +611,7 @@ void run_side_by_side(Model& m) {
         }
         bool goes_on = true;
         if (flight.empty()) {  // the problem that could not be found ahead, or the end of the file
-            reports.drain();
+            writers.drain();
             goes_on = run_problem(m);
             find_from_here();
         } else {
@@ -589,11 +622,11 @@ void run_side_by_side(Model& m) {
                 break;
             }
             flight.pop_front();
-            if (w == Pool::Wait::solved && take_over(m, u, reports)) {
+            if (w == Pool::Wait::solved && take_over(m, u, writers)) {
                 here.seek(u.last);
                 goes_on = u.goes_on;
             } else {
-                reports.drain();
+                writers.drain();
                 here.seek(u.first - 1);
                 m.problem_no = u.problem_no - 1;
                 goes_on = run_problem(m);
@@ -611,7 +644,7 @@ void run_side_by_side(Model& m) {
             break;
         }
     }
-    reports.drain();
+    writers.drain();
     pool.release(flight);
 }
 

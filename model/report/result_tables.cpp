@@ -126,8 +126,7 @@ void TableFiles::put(const ProblemValues& values) {
     wide_.add(cells_);
 }
 
-void TableFiles::take(const TableBuffers& b) {
-    if (long_open()) long_file_.put_block(b.long_text());
+void TableFiles::take_wide(const TableBuffers& b) {
     if (wide_open())
         for (std::size_t k = 0; k < b.wide_count(); ++k) wide_.add(b.wide_rows()[k]);
 }

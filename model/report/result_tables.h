@@ -149,8 +149,10 @@ public:
     bool wide_open() const { return wide_.is_open(); }
     bool any_open() const { return long_open() || wide_open(); }
     void put(const ProblemValues& values) override;
-    // What a problem solved apart gave, in its place in the run.
-    void take(const TableBuffers& b);
+    // The wide rows of a problem solved apart, in their place in the run (its long rows go
+    // to long_file() as they stand).
+    void take_wide(const TableBuffers& b);
+    common::OutputFile& long_file() { return long_file_; }
     // Both closed; the files that did not receive everything named, with the error.
     bool close_long();
     bool close_wide();
