@@ -259,6 +259,44 @@ TEST(Files, ReplacedFileIsReplacedWholeAndHeld) {
     }
 }
 
+// A long file replaced (emptied beside the run) never holds its old bytes past the new
+// ones: not after the first block is written, not when the run writes nothing, not when
+// a record's block alone is longer than the old file.
+TEST(Files, ALongFileReplacedKeepsNothingOfBefore) {
+    TempDir d;
+    const fs::path p = d.path / "R.OUT";
+    const std::string old(3 << 20, 'o');  // long enough to be emptied apart
+    struct Case {
+        bool exclusive;
+        std::size_t records;  // of 100 characters
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 3}, Case{true, 5000}, Case{false, 3}, Case{false, 40000}}) {
+        SCOPED_TRACE(std::to_string(c.records) + (c.exclusive ? " records, exclusive" : " records"));
+        {
+            common::OutputFile f;
+            ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, ""));
+            f.put_record(old);
+            ASSERT_TRUE(f.close());
+        }
+        common::OutputFile f;
+        ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, "\n", c.exclusive));
+        std::string want;
+        for (std::size_t k = 0; k < c.records; ++k) {
+            const std::string r = std::string(98, static_cast<char>('a' + k % 26)) + "!";
+            f.put_record(r);
+            want += r + "\n";
+        }
+        ASSERT_TRUE(f.flush());
+        std::string content;
+        ASSERT_TRUE(common::load_file(p, content));
+        EXPECT_EQ(content.size(), want.size());  // what was written and nothing after it
+        EXPECT_TRUE(content == want);
+        ASSERT_TRUE(f.close());
+        ASSERT_TRUE(common::load_file(p, content));
+        EXPECT_TRUE(content == want);
+    }
+}
+
 // Writers build their records straight into the file's buffer; the file must hold what
 // the same statements deliver record by record, also past a block write and when one
 // statement runs while another is being built.
