@@ -1,14 +1,15 @@
 // corvane on generated batches of varied water samples (15 components at fixed pH,
 // extended Debye-Hueckel), as a quiet command-line run (no status screen):
 //
-//   corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--db DIR]
+//   corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--tables] [--db DIR]
 //   corvane_bench --problems DIR [--samples N]...
 //
 // For each batch (default 1,000 and 20,000 samples), each report (full and abbreviated)
-// and each thread count (default one and one per core) it prints the best time of K runs
-// (default 3) with the spread and the problems per second, and the time a plain buffered
-// write of the same number of report bytes takes: what writing the report alone costs.
-// --solids adds the full report with every solid allowed to precipitate. --problems
+// and each thread count (default one and the default of a run) it prints the best time of
+// K runs (default 3) with the spread and the problems per second, and the time a plain
+// buffered write of the same number of report bytes takes: what writing the report alone
+// costs. --solids adds the full report with every solid allowed to precipitate; --tables
+// the abbreviated report with the result table in long form and in wide form. --problems
 // writes the batches' problem files into DIR (BATCH_<samples>_<report>.DAT) and stops, so
 // that other builds of corvane can be timed on the same samples. The batches, reports and
 // the plain write go to the temporary folder (TMPDIR, /tmp by default).
@@ -55,13 +56,18 @@ const Component kComponents[] = {
     {100, 1e-7, 2e-6}, {492, 1e-6, 1e-3},
 };
 
+enum class Table { none, long_form, wide_form };
+
 struct Variant {
     const char* name;     // as printed and in file names
     const char* options;  // the option digits of the problems
+    Table table = Table::none;
 };
 const Variant kFull{"full", "0 0 1 0 2 0 0 0 0 0 0 0 0 \n"};
 const Variant kAbbreviated{"abbreviated", "0 0 1 0 2 0 0 0 0 2 0 0 0 \n"};
 const Variant kSolids{"full+solids", "0 0 1 1 2 0 0 0 0 0 0 0 0 \n"};
+const Variant kLongTable{"abbr+table", kAbbreviated.options, Table::long_form};
+const Variant kWideTable{"abbr+wide", kAbbreviated.options, Table::wide_form};
 
 std::string problem_file(int samples, const Variant& v) {
     Lcg rng;
@@ -103,13 +109,15 @@ struct Timing {
 };
 
 // corvane on the problem file, `repeat` times.
-Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int repeat) {
+Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int repeat, Table table = Table::none) {
     Timing t;
     for (int r = 0; r < repeat; ++r) {
         model::RunFiles files;
         files.db_dir = db;
         files.problem = problem;
         files.report = fs::path(problem).replace_extension(".OUT");
+        if (table == Table::long_form) files.table = fs::path(problem).replace_extension(".tsv");
+        if (table == Table::wide_form) files.table_wide = fs::path(problem).replace_extension(".wide.tsv");
         files.threads = threads;
         files.quiet = true;  // as a batch is run: no status screen
         common::SilentConsole console;
@@ -123,6 +131,8 @@ Timing time_runs(const fs::path& db, const fs::path& problem, int threads, int r
         const std::uintmax_t size = fs::file_size(files.report, ec);
         t.bytes = ec ? 0 : size;  // no report (it could not be written): nothing to compare with
         fs::remove(files.report, ec);
+        fs::remove(files.table, ec);
+        fs::remove(files.table_wide, ec);
     }
     return t;
 }
@@ -144,7 +154,8 @@ double plain_write(const fs::path& dir, std::uintmax_t bytes) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--db DIR]\n"
+                 "usage: corvane_bench [--samples N]... [--threads N]... [--repeat K] [--solids] [--tables]\n"
+                 "                     [--db DIR]\n"
                  "       corvane_bench --problems DIR [--samples N]...\n");
     return 2;
 }
@@ -154,7 +165,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<int> samples, threads;
     int repeat = 3;
-    bool solids = false;
+    bool solids = false, tables = false;
     fs::path db = DATABASE_DIR, problems_dir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -165,18 +176,25 @@ int main(int argc, char** argv) {
         else if (a == "--db" && has_value) db = argv[++i];
         else if (a == "--problems" && has_value) problems_dir = argv[++i];
         else if (a == "--solids") solids = true;
+        else if (a == "--tables") tables = true;
         else return usage();
     }
     if (samples.empty()) samples = {1000, 20000};
     if (threads.empty()) threads = {1, model::default_threads()};
     std::vector<Variant> variants = {kFull, kAbbreviated};
     if (solids) variants.push_back(kSolids);
+    if (tables) {
+        variants.push_back(kLongTable);
+        variants.push_back(kWideTable);
+    }
 
     if (!problems_dir.empty()) {
         for (int n : samples)
             for (const Variant& v : variants)
-                std::ofstream(problems_dir / ("BATCH_" + std::to_string(n) + "_" + v.name + ".DAT"), std::ios::binary)
-                    << problem_file(n, v);
+                if (v.table == Table::none)  // the tables' batches are the abbreviated one
+                    std::ofstream(problems_dir / ("BATCH_" + std::to_string(n) + "_" + v.name + ".DAT"),
+                                  std::ios::binary)
+                        << problem_file(n, v);
         return 0;
     }
 
@@ -196,7 +214,7 @@ int main(int argc, char** argv) {
             const fs::path problem = dir / ("BATCH_" + std::to_string(n) + ".DAT");
             std::ofstream(problem, std::ios::binary) << problem_file(n, v);
             for (int t : threads) {
-                const Timing r = time_runs(db, problem, t, repeat);
+                const Timing r = time_runs(db, problem, t, repeat, v.table);
                 const double plain = plain_write(dir, r.bytes);
                 std::printf("%8d  %-12s %7d  %9.3f %6.0f%%  %11.0f  %9.1f  %9.3f s%s\n", n, v.name, t, r.best,
                             100.0 * (r.worst - r.best) / r.best, n / r.best, r.bytes / 1e6, plain,

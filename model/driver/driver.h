@@ -17,7 +17,7 @@ namespace model {
 // reported or a database file is missing or damaged.
 // `after_report`, when given, sees the model state of every converged problem (or sweep)
 // right after its report is written; the problems are then solved one after another.
-// Otherwise they are solved side by side, one per core of the machine, with the same
+// Otherwise they are solved side by side (default_threads()), with the same
 // report, import file, result table and screen.
 struct Model;
 int CORVANE(const std::filesystem::path& dir, common::Console& console, common::Clock& clock,
@@ -37,7 +37,7 @@ struct RunFiles {
     std::filesystem::path table;    // result table, created or replaced; empty for none
     std::filesystem::path table_wide;  // result table in wide form, created or replaced; empty for none
     bool quiet = false;             // no status screen
-    int threads = 0;                // problems solved side by side; 0: one per core of the machine
+    int threads = 0;                // problems solved side by side; 0: default_threads()
 };
 // Runs the program on the named files; the exit status as above.
 int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,
