@@ -215,6 +215,7 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
         m.screen_shown = false;
     }
     m.threads = files.threads > 0 ? files.threads : default_threads();
+    m.workers_at_once = files.workers_at_once;
     const std::filesystem::path folder = files.report.parent_path();  // the import file goes there too
     m.io.dir = folder.empty() ? std::filesystem::path(".") : folder;
     m.io.db_note = files.db_note;

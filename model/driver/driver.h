@@ -38,6 +38,8 @@ struct RunFiles {
     std::filesystem::path table_wide;  // result table in wide form, created or replaced; empty for none
     bool quiet = false;             // no status screen
     int threads = 0;                // problems solved side by side; 0: default_threads()
+    bool workers_at_once = false;   // every worker started as soon as problems are found ahead,
+                                    // not as the work ahead is worth (tests of the side-by-side run)
 };
 // Runs the program on the named files; the exit status as above.
 int CORVANE(const RunFiles& files, common::Console& console, common::Clock& clock,

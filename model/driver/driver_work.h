@@ -31,6 +31,7 @@ struct DriverWork {
     std::function<void(struct Model&)> warm_start;
     bool warm_gammas = false;              // the activity coefficients of the state are in place
     int threads = 1;                       // problems solved side by side (1: one after another)
+    bool workers_at_once = false;          // every worker started as soon as problems are found ahead
     bool screen_shown = true;              // the status screen is shown (not a quiet run)
     bool interrupted = false;              // the run stopped at an interrupt (Ctrl-C)
 

@@ -5,19 +5,21 @@
 //      one problem (or of a few) starts no thread.
 //   1. The lines of the next problems are found ahead (problem_extent) and handed out with
 //      their problem numbers: a few per worker at a time, whatever the length of the file.
-//      A worker is started for every few problems found ahead, up to the run's number.
+//      A worker is started for every so much work found ahead (as long as the run's own
+//      problems took), up to the run's number.
 //   2. A worker solves its problem (run_problem) into buffers of its own: the report, the
 //      import rows, the table values and the screen with its pauses. It opens no file and
-//      shows nothing, so a problem solved ahead leaves no trace until it is written.
+//      shows nothing, so a problem solved ahead leaves no trace until it is written. A
+//      problem that no worker has taken yet when the run comes to it, the run solves the
+//      same way, with a model state of its own for such problems.
 //   3. The run takes the problems in file order. A problem is taken over when what its
 //      worker could not know holds: it read exactly its own lines, its import file opens
 //      now, and its import rows took no value captured by an earlier problem. Its buffers
 //      then go to the screen and the files (the reports of several problems in one
 //      write, and so the long table's rows, each file by a thread of its own), and its
-//      errors, its last error and the import values it captured to the run. Otherwise,
-//      and when no worker has taken the problem yet, the run, once the reports before
-//      are written, solves that problem itself, as a run in one piece would, and finds
-//      the problems after it anew if it ended elsewhere.
+//      errors, its last error and the import values it captured to the run. Otherwise
+//      the run, once the reports before are written, solves that problem itself, as a run
+//      in one piece would, and finds the problems after it anew if it ended elsewhere.
 //   4. An error that ends the run, the end of the file (met by the run itself, so that the
 //      end-of-run screen counts every error) and an interrupt end it; the problems solved
 //      ahead of that point are dropped unwritten.
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -46,7 +49,9 @@ namespace {
 
 constexpr int kProblemsPerWorker = 8;              // problems handed out ahead, per worker
 constexpr std::size_t kUnitsPerWakeUp = 8;        // problems of a batch per worker woken for it
-constexpr std::size_t kProblemsPerNewWorker = 16; // problems handed out for each worker started
+constexpr std::chrono::microseconds kFirstWorker{4000};   // work ahead that starts the first worker
+constexpr std::chrono::microseconds kWorkPerWorker{1000};  // and one more for each so much beyond it
+constexpr std::size_t kMostFoundAhead = 4096;             // problems found ahead before the first worker
 constexpr unsigned kOwnThreads = 2;               // the run's reading and writing threads, beside the workers
 constexpr auto kInterruptPoll = std::chrono::milliseconds(20);  // how often a wait looks at Ctrl-C
 
@@ -255,7 +260,7 @@ void solve(Model& w, Unit& u, const WorkerSetup& s) {
 // work ahead for it; each sets up its own model state. Units are handed out in batches,
 // so that the run wakes the workers once for many problems, and a worker wakes the run
 // only for the unit it waits for. A unit that no worker has taken yet when the run comes
-// to it, the run takes back and solves itself.
+// to it, the run takes back and solves as a worker would.
 class Pool {
 public:
     Pool(const Model& m, int max_workers) : m_(m), max_workers_(max_workers) {}
@@ -307,20 +312,27 @@ public:
         for (std::size_t k = 0; k < wake; ++k) work_ready_.notify_one();
     }
 
-    enum class Wait { solved, taken_back, interrupted };
-    // The unit solved by a worker; or taken back, when no worker has taken it yet, for the
-    // run to solve it itself; or an interrupt came first.
-    Wait wait(Unit& u) {
+    // The unit solved, by a worker or by the run; false when an interrupt came first.
+    // While a worker solves it, the run solves the next unit that no worker has taken yet
+    // (as a worker would, with a model state of its own for such units) rather than wait.
+    bool wait(Unit& u) {
         std::unique_lock<std::mutex> hold(lock_);
-        while (!queue_.empty() && queue_.front()->dropped) {  // no worker need take these
-            queue_.front()->done = true;
-            give_back(*queue_.front());
+        for (;;) {
+            while (!queue_.empty() && queue_.front()->dropped) {  // no worker need take these
+                queue_.front()->done = true;
+                give_back(*queue_.front());
+                queue_.pop_front();
+            }
+            if (u.done) return true;
+            if (queue_.empty()) break;
+            Unit& next = *queue_.front();  // u itself when no worker has taken it yet
             queue_.pop_front();
-        }
-        if (!queue_.empty() && queue_.front() == &u) {  // units are taken in file order
-            queue_.pop_front();
-            u.done = true;
-            return Wait::taken_back;
+            hold.unlock();
+            if (!own_) own_ = worker_model(*setup_);
+            solve(*own_, next, *setup_);
+            hold.lock();
+            next.done = true;
+            if (common::interrupt_requested()) return u.done;
         }
         awaited_ = &u;
         while (!u.done) {
@@ -328,7 +340,7 @@ public:
             unit_done_.wait_for(hold, kInterruptPoll);
         }
         awaited_ = nullptr;
-        return u.done ? Wait::solved : Wait::interrupted;
+        return u.done;
     }
 
     // The unit goes back for another problem (a dropped one once its worker is done with it).
@@ -382,6 +394,7 @@ private:
     const Model& m_;
     const int max_workers_;
     std::unique_ptr<WorkerSetup> setup_;  // taken when the first worker starts
+    std::unique_ptr<Model> own_;          // the run's model state for the units it takes back
     std::vector<std::thread> threads_;
     std::vector<std::unique_ptr<Unit>> owned_;  // every unit; with free_ under free_lock_
     std::vector<Unit*> free_;
@@ -527,6 +540,51 @@ private:
     std::unique_ptr<BlockWriter> table_;
 };
 
+// The problems the run solves itself, timed: what a problem costs, for the number of
+// workers worth starting (the time decides nothing that is written).
+// The first problem of a run costs more than the others (the caches are cold, the
+// tables of the model state are touched the first time), so no worker is started on its
+// time alone: a problem costs the shortest time of those after the first.
+class OwnProblems {
+public:
+    bool solve(Model& m) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool goes_on = run_problem(m);
+        const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - t0;
+        if (++count_ == 2 || (count_ > 2 && took < least_)) least_ = took;
+        return goes_on;
+    }
+    std::chrono::duration<double, std::micro> per_problem() const { return least_; }
+
+private:
+    std::chrono::duration<double, std::micro> least_{0};  // the shortest after the first
+    int count_ = 0;
+};
+
+// The workers worth starting, by the work the problems are (as long as the run's own
+// problems took): the first once the problems found ahead are kFirstWorker, which pays
+// for its start (its thread, its model state, the run's waiting on it), and one more for
+// every kWorkPerWorker beyond that in the problems handed out and found so far, `in_all`:
+// a long file shows its length as the run goes on.
+int workers_for(const Model& m, const OwnProblems& own, int workers, std::size_t ahead, std::size_t in_all) {
+    if (ahead == 0) return workers;
+    if (m.workers_at_once) return m.threads;
+    const double per = own.per_problem().count();
+    if (workers == 0 && per * static_cast<double>(ahead) < kFirstWorker.count()) return 0;
+    const double more = (per * static_cast<double>(in_all) - kFirstWorker.count()) / kWorkPerWorker.count();
+    return static_cast<int>(std::min(1.0 + std::max(more, 0.0), static_cast<double>(m.threads)));
+}
+
+// The problems to find ahead: a few per worker, and before the first worker as many as
+// the work that starts it, when they are there (at most kMostFoundAhead).
+std::size_t lookahead(const Model& m, const OwnProblems& own, int workers) {
+    const std::size_t per_worker = static_cast<std::size_t>(kProblemsPerWorker) * static_cast<std::size_t>(m.threads);
+    const double per = own.per_problem().count();
+    if (workers > 0 || per <= 0.0) return per_worker;
+    const double first = std::ceil(kFirstWorker.count() / per);
+    return std::max(per_worker, static_cast<std::size_t>(std::min(first, static_cast<double>(kMostFoundAhead))));
+}
+
 // Step 3: the unit taken over as the run's next problem (its report and long table rows to
 // `writers`); false when the run must solve it itself.
 bool take_over(Model& m, Unit& u, OutputWriters& writers) {
@@ -564,22 +622,22 @@ void run_side_by_side(Model& m) {
     common::StreamCursor& here = m.problem_lines;  // where the run itself reads
     common::StreamCursor ahead(m.problem_file);    // where the problems ahead are found
     std::deque<Unit*> flight;                      // handed out, in file order
-    const std::size_t lookahead = static_cast<std::size_t>(kProblemsPerWorker) * static_cast<std::size_t>(m.threads);
-    bool finding = false;  // the first problem is the run's own, as in a run in one piece
-    int next_no = 0;
+    std::deque<std::pair<long, long>> found;       // the lines of problems found ahead, not handed out
+    bool finding = false;      // the first problem is the run's own, as in a run in one piece
+    int next_no = 0;           // the number of the first problem not handed out
+    std::size_t handed_out = 0;
+    OwnProblems own;           // how long the run's own problems took
     const auto find_from_here = [&] {
         finding = true;
+        found.clear();
         ahead.seek(here.position());
         next_no = m.problem_no + 1;
     };
-    std::vector<std::pair<long, long>> found;  // lines of the problems found ahead
-    std::size_t found_in_all = 0;              // problems handed out so far
     std::vector<Unit*> batch;
     for (;;) {
-        if (finding && flight.size() <= lookahead / 2) {  // step 1
-            found.clear();
-            const long from = ahead.position();
-            while (flight.size() + found.size() < lookahead) {
+        const std::size_t window = lookahead(m, own, pool.workers());
+        if (finding && flight.size() + found.size() <= window / 2) {  // step 1
+            while (flight.size() + found.size() < window) {
                 const long first = ahead.position() + 1;
                 if (problem_extent(ahead) != Extent::problem) {
                     finding = false;
@@ -587,16 +645,11 @@ void run_side_by_side(Model& m) {
                 }
                 found.emplace_back(first, ahead.position());
             }
-            // A worker starts for every so many problems found; with too few for one, the
-            // run solves the next problem itself and looks again after it.
-            found_in_all += found.size();
-            pool.grow(static_cast<int>(found_in_all / kProblemsPerNewWorker));
-            if (pool.workers() == 0) {
-                found_in_all = 0;
-                found.clear();
-                ahead.seek(from);
-                finding = false;
-            }
+        }
+        // Handed out once there are workers for them; until the work ahead is worth one,
+        // the run solves the problems itself.
+        pool.grow(workers_for(m, own, pool.workers(), found.size(), handed_out + found.size()));
+        if (!found.empty() && pool.workers() > 0) {
             batch.clear();
             for (const auto& [first, last] : found) {
                 Unit& u = pool.take();
@@ -607,29 +660,35 @@ void run_side_by_side(Model& m) {
                 batch.push_back(&u);
                 flight.push_back(&u);
             }
+            handed_out += found.size();
+            found.clear();
             pool.submit(batch);
         }
         bool goes_on = true;
-        if (flight.empty()) {  // the problem that could not be found ahead, or the end of the file
+        if (flight.empty()) {  // a problem not handed out, or the end of the file
             writers.drain();
-            goes_on = run_problem(m);
-            find_from_here();
+            goes_on = own.solve(m);
+            if (!found.empty() && here.position() == found.front().second) {  // as it was found
+                found.pop_front();
+                ++next_no;
+            } else {
+                find_from_here();
+            }
         } else {
             Unit& u = *flight.front();
-            const Pool::Wait w = pool.wait(u);
-            if (w == Pool::Wait::interrupted) {
+            if (!pool.wait(u)) {
                 m.interrupted = true;
                 break;
             }
             flight.pop_front();
-            if (w == Pool::Wait::solved && take_over(m, u, writers)) {
+            if (take_over(m, u, writers)) {
                 here.seek(u.last);
                 goes_on = u.goes_on;
             } else {
                 writers.drain();
                 here.seek(u.first - 1);
                 m.problem_no = u.problem_no - 1;
-                goes_on = run_problem(m);
+                goes_on = own.solve(m);
                 if (here.position() != u.last) {  // the problems ahead start elsewhere
                     pool.release(flight);
                     find_from_here();

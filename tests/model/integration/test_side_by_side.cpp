@@ -101,7 +101,10 @@ struct Outcome {
     std::vector<std::size_t> shown_at_flush;
 };
 
-Outcome run(const std::string& problems, int threads, const std::string& interrupt_at = "", bool watched = false) {
+// The run of `problems` with `threads` workers, every one started as soon as problems
+// are found ahead (`at_once`), or as many as the work ahead is worth.
+Outcome run(const std::string& problems, int threads, const std::string& interrupt_at = "", bool watched = false,
+            bool at_once = true) {
     const fs::path dir = fs::temp_directory_path() /
                          ("corvane_side_" + std::to_string(::getpid()) + "_" + std::to_string(threads) + "_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -114,9 +117,16 @@ Outcome run(const std::string& problems, int threads, const std::string& interru
     InterruptingConsole console(interrupt_at, watched);
     common::FixedClock clock({2026, 12, 23, 14, 5, 9, 31});
     Outcome o;
-    o.status = model::corvane_command({"batch.dat", "batch.out", "--db", DATABASE_DIR, "--table", "batch.tsv",
-                                       "--table-wide", "wide.tsv", "--threads", std::to_string(threads)},
-                                      dir, "", console, clock);
+    model::RunFiles files;
+    files.db_dir = DATABASE_DIR;
+    files.db_note = DATABASE_DIR;
+    files.problem = dir / "batch.dat";
+    files.report = dir / "batch.out";
+    files.table = dir / "batch.tsv";
+    files.table_wide = dir / "wide.tsv";
+    files.threads = threads;
+    files.workers_at_once = at_once;
+    o.status = model::CORVANE(files, console, clock);
     common::clear_interrupt();
     o.screen = console.output;
     o.messages = console.errors;
@@ -148,6 +158,7 @@ TEST_F(SideBySide, ManyKindsOfProblemsGiveTheOneThreadRun) {
     EXPECT_EQ(one.status, 1);  // the charge imbalances are errors
     EXPECT_EQ(one.files.size(), 5u);  // report, tables and the import files ZNSORB.PRN, RIVER.PRN
     for (int threads : {2, 3, 8}) expect_same(one, run(problems, threads), threads);
+    expect_same(one, run(problems, 8, "", false, false), 8);  // the workers the work is worth
 }
 
 TEST_F(SideBySide, AnErrorThatEndsTheRunLeavesNothingOfTheProblemsAfterIt) {
