@@ -183,25 +183,32 @@ struct WorkerSetup {
     Io io;
     Hooks hooks;
     common::Text<12> problem_name, output_name;
-    bool table_on = false;
+    ResultRows table_rows;                 // only whether a table is written
     bool screen_shown = true;
     const common::Clock* clock = nullptr;  // the run's clock (none in a test without one)
     bool watching = false;                 // a person watches the run's console
     TableForms forms;
 };
 
+// The start-up state, field by field: from the run's model state to the setup, and from
+// the setup to a worker's.
+template <class To, class From>
+void copy_start_up(To& to, const From& from) {
+    to.mc = from.mc;
+    to.tiny = from.tiny;
+    to.tiny_r4 = from.tiny_r4;
+    to.io = from.io;
+    to.hooks = from.hooks;
+    to.problem_name = from.problem_name;
+    to.output_name = from.output_name;
+    to.table_rows.on = from.table_rows.on;
+    to.screen_shown = from.screen_shown;
+}
+
 std::unique_ptr<WorkerSetup> take_setup(const Model& m) {
     auto s = std::make_unique<WorkerSetup>();
-    s->mc = m.mc;
-    s->tiny = m.tiny;
-    s->tiny_r4 = m.tiny_r4;
-    s->io = m.io;
-    s->hooks = m.hooks;
+    copy_start_up(*s, m);
     s->hooks.open_import = defer_import;
-    s->problem_name = m.problem_name;
-    s->output_name = m.output_name;
-    s->table_on = m.table_rows.on;
-    s->screen_shown = m.screen_shown;
     s->clock = m.io.clock;
     s->watching = m.io.console && m.io.console->interactive();
     s->forms = {m.files.tables.long_open(), m.files.tables.wide_open()};
@@ -210,15 +217,7 @@ std::unique_ptr<WorkerSetup> take_setup(const Model& m) {
 
 std::unique_ptr<Model> worker_model(const WorkerSetup& s) {
     auto w = std::make_unique<Model>();
-    w->mc = s.mc;
-    w->tiny = s.tiny;
-    w->tiny_r4 = s.tiny_r4;
-    w->io = s.io;
-    w->hooks = s.hooks;
-    w->problem_name = s.problem_name;
-    w->output_name = s.output_name;
-    w->table_rows.on = s.table_on;
-    w->screen_shown = s.screen_shown;
+    copy_start_up(*w, s);
     return w;
 }
 
