@@ -2,17 +2,20 @@
 """Two builds of corvane side by side, as whole processes, in the same minutes.
 
     compare_builds.py OLD_CORVANE NEW_CORVANE [--db DIR] [--runs N] [--bench CORVANE_BENCH]
-                      [--case NAME]...
+                      [--old-options "OPTIONS"] [--case NAME]...
 
 Each case is run N times with each build (default 15), the two builds in turn and in a
 random order within each pair, so that a change in the machine's load meets both alike;
 it prints the median time of each build, the median of the pairs' ratios (new / old) and,
 for the cases that write a report, the time `dd` takes to write as many bytes. The problem
 files are the batches of corvane_bench (--problems), made in a temporary folder; each run
-replaces the report (and tables) of the run before, as a user's rerun does.
+replaces the report (and tables) of the run before, as a user's rerun does. With
+--old-options the old build's runs get these options too: the same build twice with
+--old-options "--threads 1" compares the default number of threads with one.
 
-Cases: one (one problem, full report), one-t1 (the same with --threads 1), hundred,
-hundred-t1 (100 problems), abbreviated (100,000 problems, abbreviated report),
+Cases: one (one problem, full report), one-t1 (the same with --threads 1), forty (40
+problems, full report), hundred, hundred-t1 (100 problems), thousand (1,000 abbreviated),
+abbreviated (100,000 problems, abbreviated report),
 full (20,000, full report), table-long and table-wide (20,000 abbreviated with --table or
 --table-wide; an old build without the wide form writes its long table), table-none (the
 same without a table, for the tables' own cost).
@@ -33,8 +36,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = {
     "one": (1, "full", []),
     "one-t1": (1, "full", ["--threads", "1"]),
+    "forty": (40, "full", []),
     "hundred": (100, "full", []),
     "hundred-t1": (100, "full", ["--threads", "1"]),
+    "thousand": (1000, "abbreviated", []),
     "abbreviated": (100000, "abbreviated", []),
     "full": (20000, "full", []),
     "table-none": (20000, "abbreviated", []),
@@ -71,6 +76,7 @@ def main():
     p.add_argument("--bench", default=os.path.join(HERE, "..", "build", "bench", "corvane_bench"))
     p.add_argument("--runs", type=int, default=15)
     p.add_argument("--case", action="append", choices=sorted(CASES))
+    p.add_argument("--old-options", default="", help="options added to the old build's runs")
     a = p.parse_args()
     cases = a.case or list(CASES)
     work = tempfile.mkdtemp(prefix="corvane-compare-")
@@ -85,7 +91,8 @@ def main():
         print("%-12s %10s %10s %8s %10s" % ("case", "old (s)", "new (s)", "new/old", "dd (s)"))
         for case in cases:
             n, report, extra = CASES[case][:3]
-            extra_of = {"old": CASES[case][3] if len(CASES[case]) > 3 else extra, "new": extra}
+            extra_of = {"old": (CASES[case][3] if len(CASES[case]) > 3 else extra) + a.old_options.split(),
+                        "new": extra}
             problem = os.path.join(work, "BATCH_%d_%s.DAT" % (n, report))
             times = {"old": [], "new": []}
             ratios = []
