@@ -2,15 +2,16 @@
 """Two builds of corvane side by side, as whole processes, in the same minutes.
 
     compare_builds.py OLD_CORVANE NEW_CORVANE [--db DIR] [--runs N] [--bench CORVANE_BENCH]
-                      [--old-options "OPTIONS"] [--case NAME]...
+                      [--options "OPTIONS"] [--old-options "OPTIONS"] [--case NAME]...
 
 Each case is run N times with each build (default 15), the two builds in turn and in a
 random order within each pair, so that a change in the machine's load meets both alike;
 it prints the median time of each build, the median of the pairs' ratios (new / old) and,
 for the cases that write a report, the time `dd` takes to write as many bytes. The problem
 files are the batches of corvane_bench (--problems), made in a temporary folder; each run
-replaces the report (and tables) of the run before, as a user's rerun does. With
---old-options the old build's runs get these options too: the same build twice with
+replaces the report (and tables) of the run before, as a user's rerun does. --options
+are given to both builds' runs (--options "--threads 1"); with --old-options the old
+build's runs get these options too: the same build twice with
 --old-options "--threads 1" compares the default number of threads with one.
 
 Cases: one (one problem, full report), one-t1 (the same with --threads 1), forty (40
@@ -77,6 +78,7 @@ def main():
     p.add_argument("--runs", type=int, default=15)
     p.add_argument("--case", action="append", choices=sorted(CASES))
     p.add_argument("--old-options", default="", help="options added to the old build's runs")
+    p.add_argument("--options", default="", help="options added to the runs of both builds")
     a = p.parse_args()
     cases = a.case or list(CASES)
     work = tempfile.mkdtemp(prefix="corvane-compare-")
@@ -91,8 +93,9 @@ def main():
         print("%-12s %10s %10s %8s %10s" % ("case", "old (s)", "new (s)", "new/old", "dd (s)"))
         for case in cases:
             n, report, extra = CASES[case][:3]
-            extra_of = {"old": (CASES[case][3] if len(CASES[case]) > 3 else extra) + a.old_options.split(),
-                        "new": extra}
+            extra_of = {"old": (CASES[case][3] if len(CASES[case]) > 3 else extra) + a.old_options.split() +
+                               a.options.split(),
+                        "new": extra + a.options.split()}
             problem = os.path.join(work, "BATCH_%d_%s.DAT" % (n, report))
             times = {"old": [], "new": []}
             ratios = []
