@@ -251,7 +251,6 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     buf_.set_eol(eol);
     failed_ = false;
     error_ = 0;
-    empty_error_ = 0;
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;  // a file replaced is emptied once found fit
     if (mode == Mode::append) flags |= O_APPEND;
     else if (mode == Mode::create_new) flags |= O_EXCL;  // never replaces a file that appeared after the check
@@ -264,10 +263,7 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
     int fault = guard.plain ? plain_file_fault(fd_) : 0;
     if (fault == 0 && guard.plain && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fault = errno;
     if (fault == 0 && guard.exclusive) fault = lock_fault(fd_);
-    if (fault == 0 && mode == Mode::replace) {
-        empty_file();
-        fault = empty_error_;
-    }
+    if (fault == 0 && mode == Mode::replace) fault = empty_file();
     if (fault != 0) {
         fail(fault);
         ::close(fd_);
@@ -289,19 +285,16 @@ bool OutputFile::empty() {
 }
 
 // Emptying a long file costs the system a while (every page of it is given up), so it is
-// done beside the run.
-void OutputFile::empty_file() {
+// done beside the run; the error of emptying it at once, 0 when none (or when it is
+// emptied beside the run, whose error emptied() takes).
+int OutputFile::empty_file() {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        empty_error_ = errno;
-        return;
-    }
-    if (st.st_size == 0) return;  // nothing to give up
-    if (st.st_size < kEmptiedApart) {
-        empty_error_ = empty_now(fd_);
-        return;
-    }
+    if (::fstat(fd_, &st) != 0) return errno;
+    if (st.st_size == 0) return 0;  // nothing to give up
+    if (st.st_size < kEmptiedApart) return empty_now(fd_);
+    empty_error_ = 0;
     emptying_ = std::thread([fd = fd_, &error = empty_error_] { error = empty_now(fd); });
+    return 0;
 }
 
 void OutputFile::emptied() {

@@ -148,7 +148,7 @@ public:
 private:
     void fail(int err);
     bool usable() const { return fd_ >= 0 && !failed_; }
-    void empty_file();      // the file emptied, at once or by a thread of its own
+    int empty_file();       // the file emptied, at once or by a thread of its own (see there)
     void emptied();         // waits until the file is empty (a failure to empty it is a failure)
     // Writes the parts at the end of the file; a failure takes back what was written of them.
     void write_out(const std::string_view* parts, std::size_t count);
