@@ -1,8 +1,8 @@
 // Newton update of the unknown component activities, X = X - dX (dX is in comp_resid):
 //   1. screen status of the iteration
-//   2. a step that makes an activity negative is replaced by a tenth of the old activity
-//   3. an activity that has become zero keeps log activity 0 (the next iteration stops
-//      with error 10); any other gets its log10
+//   2. a step that leaves no positive activity (a negative one, zero, below the smallest
+//      number or not a number) is replaced by a tenth of the old activity
+//   3. the log10 of each new activity
 #include <cmath>
 
 #include "model/ops.h"
@@ -14,16 +14,15 @@ void NEWX(Model& m) {
     const int n = m.n_unknown;
     for (int j = 1; j <= n; ++j) {
         double& x = m.comp_activity(j);
+        const double previous = x;
         const double step = m.comp_resid(j);
         x -= step;
-        if (x <= -m.tiny) {
-            x = (x + step) / 10.0;
-            m.comp_log_activity(j) = std::log10(x);
-        } else if (std::fabs(x) < m.tiny) {
-            m.comp_log_activity(j) = 0.0;
-        } else {
-            m.comp_log_activity(j) = std::log10(x);
-        }
+        // A step that leaves no positive activity is replaced by a tenth of the previous
+        // activity: a negative one, and one that is zero (where the complexes outweigh the
+        // total beyond the precision of the numbers) or not a number.
+        if (x <= -m.tiny) x = (x + step) / 10.0;
+        else if (!(x >= m.tiny)) x = previous / 10.0;
+        m.comp_log_activity(j) = std::log10(x);
     }
 }
 

@@ -13,6 +13,7 @@
 namespace {
 
 using solver_test::blank_model;
+using solver_test::carbonate_at_ph8;
 using solver_test::set_coef;
 using solver_test::set_species;
 
@@ -42,38 +43,6 @@ void COMPOSIT(Model& m, int i, double& log_c) {
 }  // namespace model
 
 namespace {
-
-// Carbonate at pH 8 fixed: H+ is a fixed species exchanged into the last component
-// position, its activity folded into the log K of the complexes
-// (HCO3-: 10.33 - 8, H2CO3: 16.68 - 16).
-std::unique_ptr<model::Model> carbonate_at_ph8(double total, double guess) {
-    auto m = blank_model();
-    m->n_comp = 2;
-    m->comp_id.set(1, 140);
-    m->comp_total(1) = total;
-    m->comp_activity(1) = guess;
-    m->comp_log_activity(1) = std::log10(guess);
-    m->comp_id.set(2, 330);
-    m->comp_activity(2) = 1.0e-8;
-    m->comp_log_activity(2) = -8.0;
-    m->n_type(1) = 1;
-    m->n_type(2) = 2;
-    m->n_type(3) = 1;
-    set_species(*m, 1, 140, "CO3-2", 0.0, -2.0f);
-    set_coef(*m, 1, 1, 1.0);
-    set_species(*m, 2, 1403301, "HCO3-", 2.33, -1.0f);
-    set_coef(*m, 2, 1, 1.0);
-    set_coef(*m, 2, 2, 1.0);
-    set_species(*m, 3, 1403302, "H2CO3 AQ", 0.68, 0.0f);
-    set_coef(*m, 3, 1, 1.0);
-    set_coef(*m, 3, 2, 2.0);
-    set_species(*m, 4, 330, "H+", 8.0, 1.0f);
-    set_coef(*m, 4, 2, 1.0);
-    m->is_flag = 1;  // fixed ionic strength 0: no coefficients
-    m->max_iter = 40;
-    model::POINTER(*m);
-    return m;
-}
 
 // Acetic acid: H+ and Ac- unknown, with OH- and HAc.
 std::unique_ptr<model::Model> acetic_acid(double t_h, double t_ac) {
@@ -134,7 +103,11 @@ TEST(Newx, StepsAndTheirSafeguards) {
     const Case cases[] = {
         {1.0e-3, 0.9e-3, 1.0e-4, -4.0},  // ordinary step
         {1.0e-3, 3.0e-3, 1.0e-4, -4.0},  // negative: one tenth of the old activity
-        {1.0e-3, 1.0e-3, 0.0, 0.0},      // zero: log activity 0, error 10 next iteration
+        // No positive activity left: zero (the step equals the activity to the last bit),
+        // below the smallest number, or not a number; one tenth of the old activity as well.
+        {1.0e-3, 1.0e-3, 1.0e-4, -4.0},
+        {1.0e-300, 1.0e-300 - 1.0e-310, 1.0e-301, -301.0},
+        {1.0e-3, std::nan(""), 1.0e-4, -4.0},
     };
     for (const Case& c : cases) {
         auto m = blank_model();
@@ -145,7 +118,7 @@ TEST(Newx, StepsAndTheirSafeguards) {
         m->comp_resid(1) = c.step;
         m->comp_log_activity(1) = 7.0;
         model::NEWX(*m);
-        EXPECT_NEAR(m->comp_activity(1), c.new_x, 1e-15) << c.step;
+        EXPECT_NEAR(m->comp_activity(1), c.new_x, 1e-12 * c.new_x) << c.step;
         EXPECT_NEAR(m->comp_log_activity(1), c.new_log, 1e-9) << c.step;
         EXPECT_EQ(display6_calls, 1);
     }
