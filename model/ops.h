@@ -44,6 +44,8 @@ void NEWX(Model& m);
 void SIMQ(Model& m, double* A, double* B, int N, int LD, int& KS);
 void POINTER(Model& m);                   // rebuilds the incidence lists
 void ACTVTY(Model& m);                    // ionic strength, activity coefficients
+double species_ionic_strength(const Model& m);  // half the sum of z^2 c of the dissolved species as they stand
+bool is_beyond_equations(double ionic_strength);  // above 4 molal: the estimate from the totals is used
 void KCORR(Model& m);                     // activity correction of log K
 void KCSAVE(Model& m);                    // records the base of the activity correction
 void ALKCOR(Model& m);                    // carbonate total from carbonate alkalinity

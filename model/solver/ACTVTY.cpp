@@ -2,8 +2,9 @@
 //   1. ionic strength: the fixed value, or half the sum of z^2 c over the dissolved
 //      species brought up to date with the current activities (a concentration that adds
 //      nothing to it is left to the next iteration of the solver); once the sum has exceeded
-//      4 molal in the problem, the estimate from the totals (it stays, so that the
-//      iteration cannot flip between the two values)
+//      4 molal, the estimate from the totals, until the solver finds the iteration
+//      converged and gives the species their say again (so that the iteration cannot flip
+//      between the two values)
 //   2. Davies equation for every charged species
 //   3. 0.1 I for the neutral dissolved species
 //   4. extended Debye-Hueckel for the species with an ion size (unless Davies is asked
@@ -42,6 +43,14 @@ bool all_concentrations_shown(const Model& m) {
     return false;
 }
 
+// The share z^2 c of dissolved species i in twice the ionic strength: none for a species
+// left out or with a negative concentration.
+double z2c(const Model& m, int i) {
+    if (left_out(m.spec_id(i)) || m.spec_conc(i) < 0.0) return 0.0;
+    const double z = m.spec_charge(i);
+    return z * z * m.spec_conc(i);
+}
+
 // Half the sum of z^2 c over the dissolved species, their concentrations brought up to
 // date with the current activities (composite-ligand species keep theirs). A species
 // without charge adds nothing as long as its concentration is a number; a species left
@@ -63,16 +72,14 @@ double half_sum_z2c(Model& m) {
             if (adds_nothing && !all) continue;
             m.spec_conc(i) = std::pow(10.0, s);
         }
-        if (left_out(id) || m.spec_conc(i) < 0.0) continue;
-        const double z = m.spec_charge(i);
-        sum += z * z * m.spec_conc(i);
+        sum += z2c(m, i);
     }
     return 0.5 * sum;
 }
 
 double computed_ionic_strength(Model& m) {
     const double I = half_sum_z2c(m);
-    if (I > MAX_COMPUTED_IS) m.is_from_totals = 'y';
+    if (is_beyond_equations(I)) m.is_from_totals = 'y';
     return m.is_from_totals == 'y' ? m.is_estimate : I;
 }
 
@@ -101,6 +108,16 @@ void debug_print(Model& m) {
 }
 
 }  // namespace
+
+double species_ionic_strength(const Model& m) {
+    double sum = 0.0;
+    const int n_diss = m.n_diss();
+    for (int i = 1; i <= n_diss; ++i)
+        if (m.spec_charge(i) != 0.0f) sum += z2c(m, i);
+    return 0.5 * sum;
+}
+
+bool is_beyond_equations(double ionic_strength) { return ionic_strength > MAX_COMPUTED_IS; }
 
 void ACTVTY(Model& m) {
     const int n_diss = m.n_diss();

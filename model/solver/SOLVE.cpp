@@ -22,6 +22,7 @@
 
 #include "common/precision.h"
 #include "model/ops.h"
+#include "model/solver/far_balance.h"
 
 namespace model {
 
@@ -76,6 +77,7 @@ void mass_action(Model& m) {
 void residuals_and_jacobian(Model& m, int n) {
     std::array<double, MAXCOMP> sum{};  // sum of a(i,j) c(i) so far, component j at [j-1]
     std::array<double, MAXCOMP> largest{};  // largest |a(i,j) c(i)| so far, for the convergence test
+    std::array<double, MAXCOMP> negative{};  // sum of the negative a(i,j) c(i) so far, as a magnitude
     std::array<double, COMP_LIST_CAP> term{};  // the terms of the last a(i,j) c(i), by list place
     const int n_diss = m.n_diss();
     for (int i = 1; i <= n_diss; ++i) {
@@ -95,11 +97,14 @@ void residuals_and_jacobian(Model& m, int n) {
             sum[static_cast<std::size_t>(j - 1)] += t;
             const double v = std::fabs(t);
             if (v >= largest[static_cast<std::size_t>(j - 1)]) largest[static_cast<std::size_t>(j - 1)] = v;
+            if (t < 0.0) negative[static_cast<std::size_t>(j - 1)] += v;
         }
     }
     for (int j = 1; j <= n; ++j) {
         m.comp_resid(j) = -(m.comp_total(j) - sum[static_cast<std::size_t>(j - 1)]);
         m.term_max(j) = largest[static_cast<std::size_t>(j - 1)];
+        m.term_sum(j) = sum[static_cast<std::size_t>(j - 1)];
+        m.term_neg(j) = negative[static_cast<std::size_t>(j - 1)];
     }
 }
 
@@ -134,13 +139,6 @@ void charge_balance_row(Model& m, int j, int n) {
     m.comp_resid(j) = sum;
 }
 
-bool is_dplane_component(const Model& m, int j) {
-    if (m.ads_class != 3) return false;
-    for (int k = 1; k <= MAXSURF; ++k)
-        if (m.surf_solid(k) >= m.tiny && m.surf_psid_comp(k) == j) return true;
-    return false;
-}
-
 // Scale of the charge balance: the largest |z(i) c(i)|.
 double charge_scale(const Model& m) {
     double scale = 0.0;
@@ -172,6 +170,18 @@ char convergence_test(Model& m, int n, int q) {
         m.resid_tol(j) = REL_TOL * scale;
     }
     return converged;
+}
+
+// Converged with the ionic strength estimated from the totals, while the species give one
+// within the range of the activity equations: the estimate only steered the iteration
+// through an excursion of its early steps, and the species decide from here on (once per
+// entry: should the species take the iteration beyond the range again, the estimate stays).
+bool estimate_given_up(Model& m) {
+    if (m.is_flag != 0 || m.is_from_totals != 'y' || m.is_released == 'y') return false;
+    if (is_beyond_equations(species_ionic_strength(m))) return false;
+    m.is_from_totals = 'n';
+    m.is_released = 'y';
+    return true;
 }
 
 void write_line(Model& m, int w, double excess) {
@@ -256,6 +266,7 @@ void SOLVE(Model& m) {
     write_header(m);
     m.entry_count += 1;
     m.is_age = 0;
+    m.is_released = 'n';
     const int q = charge_row(m, n);
 
     for (;;) {
@@ -275,20 +286,27 @@ void SOLVE(Model& m) {
         if (!all_finite(m, n)) return not_a_number(m, n);
         m.converged = convergence_test(m, n, q);
         if (m.converged == 'y') {
-            if (m.is_frozen != 'y') return;
-            // Converged with frozen coefficients: release them and iterate on.
-            m.is_flag = 0;
-            m.is_frozen = 'n';
-            m.is_age = 0;
+            if (m.is_frozen == 'y') {
+                // Converged with frozen coefficients: release them and iterate on.
+                m.is_flag = 0;
+                m.is_frozen = 'n';
+                m.is_age = 0;
+            } else if (!estimate_given_up(m)) {
+                return;
+            }
         }
 
         m.iter += 1;
         write_worst(m, n);
         if (m.iter > m.max_iter) return raise_error(m, 13);
 
-        SIMQ(m, &m.jacobian(1, 1), &m.comp_resid(1), n, MAXCOMP, m.error_no);
-        if (m.error_no != 0) return;
-        NEWX(m);
+        if (far_from_balance(m, n, q)) {
+            close_far_balances(m, n, q);
+        } else {
+            SIMQ(m, &m.jacobian(1, 1), &m.comp_resid(1), n, MAXCOMP, m.error_no);
+            if (m.error_no != 0) return;
+            NEWX(m);
+        }
         if (m.is_flag == 0 && (m.iter > 1 || m.warm)) ACTVTY(m);
 
         m.is_age += 1;

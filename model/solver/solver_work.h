@@ -14,7 +14,10 @@ struct SolverWork {
     char converged = 'n';                // result of the convergence test of the current iteration
     Array1<double, MAXCOMP> resid_tol{}; // per-component tolerance of the last test, mol/kg (1e-4 x scale)
     Array1<double, MAXCOMP> term_max{};  // largest |a(i,j) c(i)| in the last mass balance of component j, mol/kg
+    Array1<double, MAXCOMP> term_sum{};  // sum of the a(i,j) c(i) of that balance, mol/kg
+    Array1<double, MAXCOMP> term_neg{};  // sum of its negative a(i,j) c(i), as a magnitude, mol/kg
     Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
+    char is_released = 'n';              // 'y' once the estimate of I gave way to the species in this entry
     char is_from_totals = 'n';           // 'y' once the computed ionic strength exceeded 4 molal in the
                                          // problem: the estimate from the totals is used from then on
     bool warm = false;                   // the problem starts from a converged state (the library's warm

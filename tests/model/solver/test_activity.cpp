@@ -116,8 +116,9 @@ TEST(Actvty, IonicStrengthAboveFourFallsBackToTheEstimate) {
     EXPECT_NEAR(m->spec_log_gamma(1), -0.11046206986822313, 1e-12);
 }
 
-// Once the computed value has exceeded 4 molal the estimate stays for the rest of the
-// problem, so that the iteration cannot flip between the two; a new problem starts afresh.
+// Once the computed value has exceeded 4 molal the estimate stays until the solver gives it
+// up at convergence, so that the iteration cannot flip between the two; a new problem
+// starts afresh.
 TEST(Actvty, TheFallbackStaysTakenUntilTheNextProblem) {
     auto m = computed_is_model();
     m->is_estimate = 7.8;
