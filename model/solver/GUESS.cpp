@@ -5,7 +5,8 @@
 //   1. h from the fixed pH or the H+ guess (no H+ at all: nothing to improve).
 //   2. e from the fixed pe or the electron guess (1 when neither is known).
 //   3. Single-component estimates (GUESS1).
-//   4. CO3-2 from a fixed CO2(g) partial pressure.
+//   4. CO3-2 from a fixed CO2(g) partial pressure; then U(IV) and U(VI) from their
+//      hydrolysis and carbonate complexes.
 //   5. Redox pairs fixed in the problem (H+ and electron present): the second component
 //      from the pair total, the first one from it. Besides the couples of the formulas'
 //      table, every couple the database ships: NH4+/NO2-, NO2-/NO3-, U+4/UO2+2, CH4/CO3-2.
@@ -155,12 +156,34 @@ double n2_coef(const Model& m, double h, double e) {
     return 2 * (pw(e, 6) * pw(h, 8)) * K(m, 3304920) / (k * k);
 }
 
-// U(IV) and U(VI): the free ion and its mononuclear hydroxo species relative to it.
-double u4_sum(const Model& m, double h) {
-    return 1 + K(m, 8903300) / h + K(m, 8903301) / pw(h, 2) + K(m, 8903302) / pw(h, 3) + K(m, 8903303) / pw(h, 4);
+// The activity of CO3-2 as the guesses stand, 0 without carbonate.
+double carbonate(const Model& m) {
+    const int j = IADX(m, CARBONATE);
+    return j == 0 ? 0.0 : m.comp_activity(j);
 }
-double u6_sum(const Model& m, double h) {
-    return 1 + K(m, 8923300) / h + K(m, 8923303) / pw(h, 3) + K(m, 8923304) / pw(h, 4);
+
+// U(IV) and U(VI): the free ion and its mononuclear hydroxo and carbonate species
+// relative to it (c: the activity of CO3-2).
+double u4_sum(const Model& m, double h, double c) {
+    return 1 + K(m, 8903300) / h + K(m, 8903301) / pw(h, 2) + K(m, 8903302) / pw(h, 3) + K(m, 8903303) / pw(h, 4) +
+           K(m, 8901400) * pw(c, 4) + K(m, 8901401) * pw(c, 5);
+}
+double u6_sum(const Model& m, double h, double c) {
+    return 1 + K(m, 8923300) / h + K(m, 8923303) / pw(h, 3) + K(m, 8923304) / pw(h, 4) + K(m, 8921400) * c +
+           K(m, 8921401) * pw(c, 2) + K(m, 8921402) * pw(c, 3);
+}
+
+// Uranium in either state from its total: X = T / D with the sums above, once the
+// carbonate guess is made (nearly all the uranium of a carbonate water is in its
+// carbonate complexes).
+void estimate_uranium(Model& m, double h) {
+    const double c = carbonate(m);
+    for (int j = 1; j <= m.n_comp; ++j) {
+        const double t = m.comp_total(j);
+        if (m.comp_refine(j) == 'n' || !(t > m.tiny)) continue;
+        if (m.comp_id(j) == 890) set_x(m, j, t / u4_sum(m, h, c));
+        if (m.comp_id(j) == 892) set_x(m, j, t / u6_sum(m, h, c));
+    }
 }
 
 const Pair* find_pair(int id) {
@@ -216,7 +239,7 @@ double pair_b(const Model& m, int id, double s, double h, double e) {
                     h * h * K(m, 8713301) + h * K(m, 8713302) + K(m, 8713303) / h);
     case 4904910: return s / (1 + pw(e, 6) * pw(h, 8) * k * nh4_sum(m, h));
     case 4914920: return positive_root(m, n2_coef(m, h, e), 1 + 1 / (e * e * h * h * k), -s);
-    case 8908920: return s / (e * e * pw(h, 4) * k * u4_sum(m, h) + u6_sum(m, h));
+    case 8908920: return s / (e * e * pw(h, 4) * k * u4_sum(m, h, carbonate(m)) + u6_sum(m, h, carbonate(m)));
     case 1401410: return s / (1 + pw(e, 8) * pw(h, 10) * k + h * K(m, 3301400) + h * h * K(m, 3301401));
     default: return 0.0;
     }
@@ -392,6 +415,7 @@ void GUESS(Model& m) {
         const int jc = IADX(m, CARBONATE);
         if (jc != 0 && m.comp_refine(jc) != 'n') set_x(m, jc, 1.0 / (h * h * K(m, CO2_GAS)));
     }
+    estimate_uranium(m, h);
 
     if (IADX(m, H_ION) != 0 && IADX(m, ELECTRON) != 0) {
         GroupFlags g;

@@ -272,6 +272,30 @@ TEST_F(GuessCase, PairBlocksOfTheDatabasesFurtherCouples) {
     }
 }
 
+// Uranium from its hydrolysis and carbonate complexes, with the carbonate guess made first
+// although carbonate follows uranium in the component order. Fixed pH 8; carbonate:
+// D = 1 + 1e-8 10^10 + 1e-16 10^16 = 102, c = 2.04e-3 / 102 = 2e-5. U(VI): UO2OH+ (log K -5,
+// K/h = 1e3), UO2CO3 (9, K c = 2e4), UO2(CO3)3-4 (21, K c^3 = 8e6): X = 1e-6 / 8021001.
+// U(IV): U(OH)4 (log K -8, K/h^4 = 1e24), U(CO3)4-4 (32, K c^4 = 1.6e13): X = 1e-9 / D.
+TEST_F(GuessCase, UraniumFromItsHydrolysisAndCarbonateComplexes) {
+    components({{892, 1.0e-6, -6.0, 'y', "UO2+2"},
+                {890, 1.0e-9, -9.0, 'y', "U+4"},
+                {140, 2.04e-3, -2.69, 'y', "CO3-2"},
+                {2, 0.0, 0.0, 'y', "H2O"}});
+    for (const auto& [id, logk] : std::vector<std::pair<int, double>>{
+             {3301400, 10.0}, {3301401, 16.0}, {8923300, -5.0}, {8921400, 9.0}, {8921402, 21.0},
+             {8903303, -8.0}, {8901400, 32.0}})
+        species(2, id, logk);
+    m->ph_flag = 'y';
+    m->ph_fixed = 8.0;
+    model::GUESS(*m);
+    EXPECT_NEAR(x(140) / 2.0e-5, 1.0, 1e-12);
+    EXPECT_NEAR(x(892) / (1.0e-6 / (1.0 + 1.0e3 + 2.0e4 + 8.0e6)), 1.0, 1e-12);
+    EXPECT_NEAR(x(890) / (1.0e-9 / (1.0 + 1.0e24 + 1.6e13)), 1.0, 1e-12);
+    EXPECT_EQ(refine(892), 'r');
+    EXPECT_EQ(refine(890), 'r');
+}
+
 // Both nitrogen couples: NO2- from all the nitrogen with N2 as a quadratic term,
 // 2 K(N2) e^6 h^8 / K(NO2-/NO3-)^2 = 2 with K(N2) = 1e22, then NH4+ and NO3- from NO2-.
 // 2 x^2 + 3 x - 6e-4 = 0.
