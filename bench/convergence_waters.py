@@ -1,0 +1,551 @@
+#!/usr/bin/env python3
+"""Generated waters for the convergence of corvane, and what a run makes of them.
+
+    convergence_waters.py write DIR [--samples N] [--seed S] [--level 0|1|2]
+        DIR/REFINED.DAT and DIR/PLAIN.DAT: N waters each (default 3000), the same waters
+        with the builder's default guesses (log10 of each total, -16 for a total of 0),
+        refined ('y') and kept as given ('n'). The kinds are mixed in turn: fresh,
+        brackish, sea water, brine, acid mine, alkaline, anoxic, uranyl, U(IV), trace
+        metals, open CO2 and possible solids, at 0-100 degrees C. The title names the kind.
+
+    convergence_waters.py solids DIR --components N [--samples M] [--seed S] [--level L]
+        DIR/SOLIDS_<N>.DAT: M random waters (default 1000) of N components (up to 28)
+        with every solid of the database allowed to precipitate (option digit 4 = 1).
+
+    convergence_waters.py count CORVANE FILE... [--db DIR] [--threads T]
+        Runs CORVANE on each problem file and tallies, by kind: problems, converged,
+        errors by number, the totals estimate of I reported below I = 4, iterations per
+        problem, and the run time.
+
+    convergence_waters.py compare A.OUT B.OUT
+        Two reports of the same problem file, problem by problem: identical apart from the
+        iteration lines and time stamps, different only in the mass-balance residuals
+        (DIFF FXN), or different (with the largest change of a log value); and which of
+        them converged in one report only.
+"""
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+
+# ---------------------------------------------------------------- problem files
+
+H, E = 330, 1
+FE2, FE3, S6, S2, U4, U6 = 280, 281, 732, 730, 890, 892
+NH4, NO2, NO3 = 490, 491, 492
+CO2_GAS = 3301403
+CO2_GAS_LOGK = 18.1486  # database log K of CO2(g) at 25 degrees C
+
+
+def lu(rng, lo, hi):
+    """Log-uniform in [lo, hi]."""
+    return lo * (hi / lo) ** rng.random()
+
+
+class Water:
+    def __init__(self, kind, rng):
+        self.kind = kind
+        self.temp = 100.0 * rng.random()
+        self.comps = []   # (id, total)
+        self.fixed = []   # (id, log K field)
+        self.solids = []  # possible solids listed (type 5)
+        self.ph = None
+        self.pe = None
+
+    def add(self, cid, total):
+        self.comps.append((cid, total))
+
+    def fix_ph(self, ph):
+        self.ph = ph
+        self.fixed.append((H, ph))
+
+    def fix_pe(self, pe):
+        self.pe = pe
+        self.fixed.append((E, pe))
+
+    def couple(self, species, partner):
+        """A redox couple of the database, its partner component with total 0."""
+        if partner not in [c for c, _ in self.comps]:
+            self.add(partner, 0.0)
+        self.fixed.append((species, 0.0))
+
+    def text(self, number, refine, level):
+        flag = 'y' if refine else 'n'
+        out = ["%s water %d" % (self.kind, number),
+               "generated, %s guesses" % ("refined" if refine else "plain"),
+               "%5.2f MOLAL  0.000  0.00000E+00" % self.temp,
+               "0 0 1 0 0 0 0 0 2 %d 0 0 0 " % level,
+               "0   0   0"]
+        lines = []
+        if self.ph is not None:
+            lines.append((H, 0.0, -self.ph))
+        if self.pe is not None:
+            lines.append((E, 0.0, -self.pe))
+        for cid, total in self.comps:
+            lines.append((cid, total, math.log10(total) if total > 0 else -16.0))
+        for cid, total, guess in lines:
+            out.append("%7d %10.4E %7.2f %s" % (cid, total, guess, flag))
+        out.append("  ")
+        if self.fixed:
+            out.append("  3 %3d" % len(self.fixed))
+            for sid, v in self.fixed:
+                out.append("%7d %10.4f %10.4f" % (sid, v, 0.0))
+        if self.solids:
+            out.append("  5 %3d" % len(self.solids))
+            for sid in self.solids:
+                out.append("%7d %10.4f %10.4f" % (sid, 0.0, 0.0))
+        out.append("  ")
+        out.append("  ")
+        return "\n".join(out) + "\n"
+
+
+def major_ions(w, rng, scale=1.0):
+    w.add(150, lu(rng, 1e-4, 3e-3) * scale)
+    w.add(460, lu(rng, 5e-5, 1.5e-3) * scale)
+    w.add(500, lu(rng, 1e-4, 3e-3) * scale)
+    w.add(410, lu(rng, 1e-5, 2e-4) * scale)
+    w.add(180, lu(rng, 1e-4, 3e-3) * scale)
+    w.add(S6, lu(rng, 5e-5, 2e-3) * scale)
+
+
+def fresh(w, rng):
+    w.fix_ph(6.0 + 2.5 * rng.random())
+    major_ions(w, rng)
+    w.add(140, lu(rng, 3e-4, 6e-3))
+    w.add(770, lu(rng, 5e-5, 5e-4))
+    w.add(270, lu(rng, 1e-6, 1e-4))
+
+
+def seawater(w, rng, f):
+    w.fix_ph(7.3 + 1.0 * rng.random())
+    for cid, c in ((500, 0.469), (460, 0.0528), (150, 0.0103), (410, 0.0102), (800, 9e-5),
+                   (180, 0.546), (S6, 0.0282), (130, 8.4e-4), (90, 4.2e-4), (270, 7e-5)):
+        w.add(cid, c * f)
+    w.add(140, 2e-3 * math.sqrt(f))
+
+
+def brackish(w, rng):
+    seawater(w, rng, lu(rng, 0.02, 0.3))
+
+
+def sea(w, rng):
+    seawater(w, rng, lu(rng, 0.7, 1.1))
+
+
+def brine(w, rng):
+    seawater(w, rng, lu(rng, 1.1, 1.6))
+
+
+def acid_mine(w, rng):
+    w.fix_ph(2.0 + 2.5 * rng.random())
+    w.fix_pe(8.0 + 7.0 * rng.random())
+    w.add(FE2, lu(rng, 1e-4, 2e-2))
+    if rng.random() < 0.5:
+        w.add(FE3, lu(rng, 1e-5, 5e-3))
+    else:
+        w.couple(2802810, FE3)
+    w.add(30, lu(rng, 1e-5, 5e-3))
+    w.add(S6, lu(rng, 2e-3, 1e-1))
+    w.add(150, lu(rng, 1e-4, 5e-3))
+    w.add(460, lu(rng, 1e-4, 5e-3))
+    w.add(470, lu(rng, 1e-5, 1e-3))
+    w.add(231, lu(rng, 1e-6, 1e-4))
+    w.add(950, lu(rng, 1e-6, 1e-3))
+    w.add(160, lu(rng, 1e-8, 1e-6))
+    w.add(540, lu(rng, 1e-7, 1e-5))
+    w.add(600, lu(rng, 1e-8, 1e-6))
+    w.add(61, lu(rng, 1e-7, 1e-5))
+    w.add(180, lu(rng, 1e-4, 2e-3))
+
+
+def alkaline(w, rng):
+    w.fix_ph(9.0 + 2.5 * rng.random())
+    w.add(500, lu(rng, 1e-3, 5e-2))
+    w.add(140, lu(rng, 1e-3, 5e-2))
+    w.add(30, lu(rng, 1e-7, 1e-4))
+    w.add(770, lu(rng, 1e-4, 2e-3))
+    w.add(270, lu(rng, 1e-5, 5e-4))
+    w.add(90, lu(rng, 1e-5, 1e-3))
+    w.add(580, lu(rng, 1e-6, 1e-4))
+    w.add(180, lu(rng, 1e-4, 1e-2))
+    w.add(S6, lu(rng, 1e-4, 5e-3))
+    w.add(150, lu(rng, 1e-5, 5e-4))
+    w.add(460, lu(rng, 1e-5, 5e-4))
+
+
+def anoxic(w, rng):
+    w.fix_ph(6.0 + 2.0 * rng.random())
+    w.fix_pe(-4.0 + 4.0 * rng.random())
+    w.add(FE2, lu(rng, 1e-5, 1e-3))
+    w.couple(2802810, FE3)
+    if rng.random() < 0.5:
+        w.add(S6, lu(rng, 1e-4, 5e-3))
+        w.couple(7307320, S2)
+    else:
+        w.add(S2, lu(rng, 1e-6, 1e-3))
+        w.couple(7307320, S6)
+    if rng.random() < 0.5:
+        w.add(NH4, lu(rng, 1e-5, 1e-3))
+        w.couple(4904910, NO2)
+        if rng.random() < 0.5:
+            w.couple(4914920, NO3)
+    w.add(470, lu(rng, 1e-6, 1e-4))
+    w.add(140, lu(rng, 1e-3, 1e-2))
+    w.add(150, lu(rng, 1e-4, 3e-3))
+    w.add(460, lu(rng, 1e-4, 2e-3))
+    w.add(500, lu(rng, 1e-4, 5e-3))
+    w.add(180, lu(rng, 1e-4, 5e-3))
+
+
+def uranyl(w, rng):
+    w.fix_ph(6.0 + 4.0 * rng.random())
+    w.add(U6, lu(rng, 1e-9, 1e-5))
+    w.add(140, lu(rng, 1e-4, 1e-2))
+    w.add(150, lu(rng, 1e-4, 3e-3))
+    w.add(500, lu(rng, 1e-4, 5e-3))
+    w.add(180, lu(rng, 1e-4, 3e-3))
+    if rng.random() < 0.4:
+        w.fix_pe(8.0 + 6.0 * rng.random())
+        w.couple(8908920, U4)
+
+
+def uranium4(w, rng):
+    w.fix_ph(5.0 + 4.0 * rng.random())
+    w.fix_pe(-4.0 + 6.0 * rng.random())
+    if rng.random() < 0.5:
+        w.add(U4, lu(rng, 1e-10, 1e-7))
+    else:
+        w.add(U6, lu(rng, 1e-10, 1e-7))
+        w.couple(8908920, U4)
+    if rng.random() < 0.6:
+        w.add(140, lu(rng, 1e-4, 1e-2))
+    w.add(500, lu(rng, 1e-4, 5e-3))
+    w.add(180, lu(rng, 1e-4, 5e-3))
+
+
+def trace_metals(w, rng):
+    fresh(w, rng)
+    for cid, lo, hi in ((231, 1e-8, 1e-5), (950, 1e-8, 1e-5), (600, 1e-10, 1e-7),
+                        (160, 1e-10, 1e-7), (540, 1e-9, 1e-6), (20, 1e-11, 1e-8)):
+        w.add(cid, lu(rng, lo, hi))
+    if rng.random() < 0.5:
+        w.add(S2, lu(rng, 1e-6, 1e-4))
+
+
+def open_co2(w, rng):
+    w.fix_ph(5.5 + 3.0 * rng.random())
+    logp = -3.5 + 2.0 * rng.random()
+    w.fixed.append((CO2_GAS, CO2_GAS_LOGK - logp))
+    w.add(140, 0.0)
+    w.add(150, lu(rng, 1e-4, 3e-3))
+    w.add(460, lu(rng, 5e-5, 1.5e-3))
+    w.add(500, lu(rng, 1e-4, 3e-3))
+    w.add(180, lu(rng, 1e-4, 3e-3))
+    w.add(S6, lu(rng, 5e-5, 2e-3))
+    w.solids = [5015000, 5015001, 6015001]
+
+
+def possible_solids(w, rng):
+    w.fix_ph(6.5 + 3.0 * rng.random())
+    major_ions(w, rng, scale=3.0)
+    w.add(140, lu(rng, 1e-3, 1e-2))
+    w.add(770, lu(rng, 1e-4, 1e-3))
+    w.add(270, lu(rng, 1e-5, 3e-4))
+    w.add(FE3, lu(rng, 1e-7, 1e-5))
+    w.add(30, lu(rng, 1e-7, 1e-5))
+    w.solids = [5015000, 6015001, 4215000, 8477000, 2028103, 2003000]
+
+
+KINDS = [("fresh", fresh), ("brackish", brackish), ("sea", sea), ("brine", brine),
+         ("acid-mine", acid_mine), ("alkaline", alkaline), ("anoxic", anoxic),
+         ("uranyl", uranyl), ("U(IV)", uranium4), ("trace-metals", trace_metals),
+         ("open-CO2", open_co2), ("solids", possible_solids)]
+
+
+def write_waters(folder, samples, seed, level):
+    rng = random.Random(seed)
+    waters = []
+    for k in range(samples):
+        name, make = KINDS[k % len(KINDS)]
+        w = Water(name, rng)
+        make(w, rng)
+        waters.append(w)
+    for refine, fname in ((True, "REFINED.DAT"), (False, "PLAIN.DAT")):
+        with open(os.path.join(folder, fname), "w", newline="") as f:
+            for k, w in enumerate(waters, 1):
+                f.write(w.text(k, refine, level))
+
+
+# Components of the all-solids waters, with the range of their totals (mol/kg); H+ is
+# fixed and always present.
+SOLID_COMPONENTS = [
+    (150, 1e-4, 1e-2), (460, 1e-4, 5e-3), (500, 1e-4, 5e-2), (410, 1e-5, 1e-3),
+    (180, 1e-4, 5e-2), (S6, 1e-5, 1e-2), (140, 1e-4, 1e-2), (770, 1e-5, 1e-3),
+    (270, 1e-6, 3e-4), (FE2, 1e-7, 1e-4), (470, 1e-8, 1e-4), (800, 1e-6, 1e-4),
+    (100, 1e-7, 1e-5), (30, 1e-8, 1e-5), (FE3, 1e-9, 1e-5), (231, 1e-8, 1e-5),
+    (950, 1e-8, 1e-5), (600, 1e-9, 1e-6), (160, 1e-10, 1e-7), (540, 1e-9, 1e-6),
+    (580, 1e-7, 1e-4), (90, 1e-6, 1e-3), (440, 1e-6, 1e-4), (130, 1e-6, 1e-4),
+    (61, 1e-8, 1e-6), (20, 1e-11, 1e-8), (U6, 1e-10, 1e-6), (380, 1e-7, 1e-5),
+]
+
+
+def write_solids(folder, components, samples, seed, level):
+    rng = random.Random(seed * 1000 + components)
+    path = os.path.join(folder, "SOLIDS_%d.DAT" % components)
+    with open(path, "w", newline="") as f:
+        for k in range(1, samples + 1):
+            ph = 5.0 + 5.0 * rng.random()
+            temp = 5.0 + 60.0 * rng.random()
+            chosen = SOLID_COMPONENTS[:6] + rng.sample(SOLID_COMPONENTS[6:], components - 6)
+            out = ["solids%d water %d" % (components, k),
+                   "%d components, every solid allowed" % components,
+                   "%5.2f MOLAL  0.000  0.00000E+00" % temp,
+                   "0 0 1 1 2 0 0 0 2 %d 0 0 0 " % level,
+                   "0   0   0",
+                   "%7d %10.4E %7.2f y" % (H, 0.0, -ph)]
+            for cid, lo, hi in chosen:
+                t = lu(rng, lo, hi)
+                out.append("%7d %10.4E %7.2f y" % (cid, t, math.log10(t)))
+            out += ["  ", "  3   1", "%7d %10.4f %10.4f" % (H, ph, 0.0), "  ", "  "]
+            f.write("\n".join(out) + "\n")
+    return path
+
+
+# ---------------------------------------------------------------- reports
+
+PROBLEM_START = re.compile(r"PART 1 of OUTPUT FILE")
+ERROR = re.compile(r"ERROR CODE:\s+E-[A-Z]*\s*(\d+)")
+IONIC = re.compile(r"EQUILIBRIUM IONIC STRENGTH \(m\) =\s+(\S+)")
+ITER_LINE = re.compile(r"^ {5}[ \d]{2}\d {3}\S")
+STAMP = re.compile(r"PC CORVANE .*DATE OF|TIME ID NUMBER:|DATE ID NUMBER:")
+ESTIMATE = "(ESTIMATE FROM THE TOTALS"
+
+
+def problems(report_path):
+    """The report of each problem: (title, lines)."""
+    with open(report_path, encoding="latin-1") as f:
+        text = f.read().replace("\r", "")
+    chunks = []
+    current = None
+    for line in text.split("\n"):
+        if PROBLEM_START.search(line):
+            current = []
+            chunks.append(current)
+        if current is not None:
+            current.append(line)
+    out = []
+    for lines in chunks:
+        title = ""
+        for line in lines[1:8]:
+            if line.startswith("0") and " water " in line:
+                title = line[1:].strip()
+                break
+        out.append((title, lines))
+    return out
+
+
+def summary(lines):
+    """error number (0 converged), ionic strength, estimate line, iterations."""
+    err, ionic, estimate, iters = 0, None, False, 0
+    for line in lines:
+        m = ERROR.search(line)
+        if m and err == 0:
+            err = int(m.group(1))
+        m = IONIC.search(line)
+        if m:
+            ionic = float(m.group(1))
+        if ESTIMATE in line:
+            estimate = True
+        if ITER_LINE.match(line):
+            iters = max(iters, int(line[5:8]) + 1)
+    return err, ionic, estimate, iters
+
+
+def kind_of(title):
+    return title.split(" water ")[0] if " water " in title else "?"
+
+
+def count(corvane, files, db, threads):
+    for path in files:
+        report = os.path.splitext(path)[0] + ".OUT"
+        cmd = [corvane, path, report, "--quiet", "--threads", str(threads)]
+        if db:
+            cmd += ["--db", db]
+        t0 = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        seconds = time.perf_counter() - t0
+        tally = {}
+        for title, lines in problems(report):
+            err, ionic, estimate, iters = summary(lines)
+            t = tally.setdefault(kind_of(title), {"n": 0, "ok": 0, "errors": {}, "low_estimate": 0,
+                                                   "iters": 0, "all_iters": 0})
+            t["n"] += 1
+            t["all_iters"] += iters
+            if err == 0:
+                t["ok"] += 1
+                t["iters"] += iters
+                if estimate and ionic is not None and ionic <= 4.0:
+                    t["low_estimate"] += 1
+            else:
+                t["errors"][err] = t["errors"].get(err, 0) + 1
+        total = {"n": 0, "ok": 0, "errors": {}, "low_estimate": 0, "iters": 0, "all_iters": 0}
+        print("%s: %.2f s" % (path, seconds))
+        print("  %-13s %6s %6s  %-24s %9s %9s %9s" % ("kind", "waters", "conv", "errors (number: count)",
+                                                      "est. I<=4", "iter/conv", "iter/all"))
+        for kind in sorted(tally):
+            t = tally[kind]
+            for key in ("n", "ok", "low_estimate", "iters", "all_iters"):
+                total[key] += t[key]
+            for e, c in t["errors"].items():
+                total["errors"][e] = total["errors"].get(e, 0) + c
+            show(kind, t)
+        show("all", total)
+
+
+def show(kind, t):
+    errs = " ".join("%d:%d" % (e, c) for e, c in sorted(t["errors"].items())) or "-"
+    per = t["iters"] / t["ok"] if t["ok"] else 0.0
+    print("  %-13s %6d %6d  %-24s %9d %9.1f %9.1f" % (kind, t["n"], t["ok"], errs, t["low_estimate"], per,
+                                                      t["all_iters"] / t["n"]))
+
+
+def normalised(lines, mask_residuals):
+    out = []
+    in_balance_table = False
+    for line in lines:
+        if STAMP.search(line) or ITER_LINE.match(line):
+            continue
+        if "DIFF FXN" in line and "ANAL MOL" in line:
+            in_balance_table = True
+        elif in_balance_table and not line.strip():
+            in_balance_table = False
+        if mask_residuals and in_balance_table and line.strip() and "DIFF FXN" not in line:
+            line = line.rsplit(None, 1)[0]
+        out.append(line)
+    return out
+
+
+def largest_log_change(a, b):
+    worst = 0.0
+    for la, lb in zip(a, b):
+        ta, tb = la.split(), lb.split()
+        if len(ta) != len(tb):
+            continue
+        for x, y in zip(ta, tb):
+            if x == y or "E" in x or "." not in x:
+                continue
+            try:
+                worst = max(worst, abs(float(x) - float(y)))
+            except ValueError:
+                pass
+    return worst
+
+
+def last_digit_only(a, b):
+    """True when every differing number of two reports differs by at most one unit of its
+    last printed digit (lines of the same shape)."""
+    for la, lb in zip(a, b):
+        if la == lb:
+            continue
+        ta, tb = la.split(), lb.split()
+        if len(ta) != len(tb):
+            return False
+        for x, y in zip(ta, tb):
+            if x == y:
+                continue
+            try:
+                fx, fy = float(x), float(y)
+            except ValueError:
+                return False
+            mantissa = x.upper().split("E")[0]
+            decimals = len(mantissa.split(".")[1]) if "." in mantissa else 0
+            unit = 10.0 ** -decimals
+            if "E" in x.upper():
+                unit *= 10.0 ** int(x.upper().split("E")[1])
+            if abs(fx - fy) > 1.01 * unit:
+                return False
+    return len(a) == len(b)
+
+
+def compare(report_a, report_b):
+    pa, pb = problems(report_a), problems(report_b)
+    if len(pa) != len(pb):
+        print("different numbers of problems: %d and %d" % (len(pa), len(pb)))
+    same = residuals = last_digit = changed = only_a = only_b = neither = estimated = 0
+    worst = 0.0
+    examples = []
+    for (title, la), (_, lb) in zip(pa, pb):
+        ea, eb = summary(la)[0], summary(lb)[0]
+        if ea and eb:
+            neither += 1
+            continue
+        if ea or eb:
+            if eb:
+                only_a += 1
+            else:
+                only_b += 1
+            continue
+        _, ionic, estimate, _ = summary(la)
+        if estimate and ionic is not None and ionic <= 4.0:
+            estimated += 1
+            continue
+        if normalised(la, False) == normalised(lb, False):
+            same += 1
+        elif normalised(la, True) == normalised(lb, True):
+            residuals += 1
+        elif last_digit_only(normalised(la, True), normalised(lb, True)):
+            last_digit += 1
+        else:
+            changed += 1
+            d = largest_log_change(normalised(la, True), normalised(lb, True))
+            worst = max(worst, d)
+            if len(examples) < 10:
+                examples.append("%s (%.5f)" % (title, d))
+    print("converged in both: %d with the totals estimate of I below I = 4 in the first; of the others "
+          "%d identical, %d differ only in the residuals (DIFF FXN), %d also by one unit of a last "
+          "printed digit, %d by more (largest change of a log value %.5f)"
+          % (estimated, same, residuals, last_digit, changed, worst))
+    print("converged only in the first: %d, only in the second: %d, in neither: %d" % (only_a, only_b, neither))
+    for e in examples:
+        print("  differs: " + e)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    args = argv[2:]
+
+    def option(name, default, kind=int):
+        if name in args:
+            i = args.index(name)
+            v = kind(args[i + 1])
+            del args[i:i + 2]
+            return v
+        return default
+
+    if argv[1] == "write":
+        samples, seed, level = option("--samples", 3000), option("--seed", 1), option("--level", 0)
+        os.makedirs(args[0], exist_ok=True)
+        write_waters(args[0], samples, seed, level)
+    elif argv[1] == "solids":
+        n = option("--components", 20)
+        samples, seed, level = option("--samples", 1000), option("--seed", 1), option("--level", 2)
+        os.makedirs(args[0], exist_ok=True)
+        write_solids(args[0], n, samples, seed, level)
+    elif argv[1] == "count":
+        db, threads = option("--db", "", str), option("--threads", 1)
+        count(args[0], args[1:], db, threads)
+    elif argv[1] == "compare":
+        compare(args[0], args[1])
+    else:
+        print(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
