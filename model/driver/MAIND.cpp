@@ -33,7 +33,11 @@ bool solver_passes(Model& m) {
         }
         SOLID(m);
         if (m.error_no != 0) return false;
-        if (m.is_flag == 0) KCSAVE(m);
+        if (m.is_flag == 0) {
+            KCSAVE(m);
+            // A later pass starts with the activity coefficients the last one ended with.
+            if (m.iter > 0) KCORR(m);
+        }
         if (m.warm_gammas) {  // a warm start: the coefficients of its state from the first step
             m.warm_gammas = false;
             if (m.is_flag == 0) KCORR(m);

@@ -4,16 +4,19 @@
 //   2. From the last fixed species backwards, paired with the component positions from
 //      the last backwards:
 //      a. pivot: the highest remaining component with a usable coefficient (error 11
-//         when none); at least one unknown must remain (error 12); when the pH comes from
+//         when none, naming the fixed species before it whose components it has); at
+//         least one unknown must remain (error 12); when the pH comes from
 //         the charge balance, H+ stays an unknown and is never the pivot;
 //      b. the pivot component moves to the species' position;
 //      c. the pivot component is eliminated from the species before it: stoichiometry
 //         of both tables, analytical totals, log K.
 //   3. Rebuild the incidence lists.
+#include <array>
 #include <cmath>
 
 #include "model/ops.h"
 #include "model/solids/nonzero_columns.h"
+#include "model/solids/phase_rule.h"
 
 namespace model {
 
@@ -56,11 +59,11 @@ void eliminate(Model& m, int i, int c) {
                 const int col = cols_r4.col[static_cast<std::size_t>(k)];
                 m.stoich_r4(r, col) -= a4_rc * m.stoich_r4(i, col) / piv_r4;
             }
+        // Column c is not changed above: its coefficient eliminates the pivot from log K.
+        if (use_r4 && a4_rc != 0.0f) m.spec_logk(r) -= a4_rc * m.spec_logk(i) / piv_r4;
     }
     if (use)
         for (int col = 1; col < c; ++col) m.comp_total(col) -= m.comp_total(c) * m.stoich(i, col) / piv;
-    if (use_r4)
-        for (int r = 1; r < i; ++r) m.spec_logk(r) -= m.stoich_r4(r, c) * m.spec_logk(i) / piv_r4;
 }
 
 }  // namespace
@@ -73,7 +76,15 @@ void SOLID(Model& m) {
         const int c = m.n_comp - turn;
         const int j = c >= 1 ? pivot_component(m, i, c) : 0;
         if (j == 0) {
-            raise_error(m, 11);
+            // The fixed species eliminated before it whose components it has.
+            std::array<int, MAXCOMP> with{};
+            int n = 0;
+            for (int t = 0; t < turn; ++t) {
+                const int pivot = m.n_comp - t;
+                if (std::fabs(m.stoich(i, pivot)) > kUsable || std::fabs(m.stoich_r4(i, pivot)) > kUsable)
+                    with[static_cast<std::size_t>(n++)] = n_diss + n_fixed - t;
+            }
+            no_assemblage(m, i, with.data(), n);
             return;
         }
         if (c <= 1) {

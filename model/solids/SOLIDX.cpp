@@ -8,15 +8,26 @@
 //   3. Saturation index of every possible and excluded solid, and its normalized index.
 //   4. Debug print of the phase rule.
 //   5. Dissolution of the finite solid with the most negative amount: its initial amount
-//      returns to the totals (once), it becomes the first possible solid.
+//      returns to the totals (once), it becomes the first possible solid. An amount that
+//      is negative by less than the precision of the pass (its balance converged to a
+//      relative 1e-4 of the terms, which can far exceed a small amount) asks first for
+//      the pass again, converged more tightly.
 //   6. Otherwise precipitation of the possible solid with the largest normalized index:
-//      it becomes the last finite solid.
-//   7. Otherwise the assemblage is settled.
+//      it becomes the last finite solid. A solid that is a combination of the fixed
+//      species takes the place of the finite solid of that combination whose amount runs
+//      out first as it forms; when there is none, no assemblage holds it (error 11).
+//   7. Otherwise the assemblage is settled, once the amounts of its solids are known to a
+//      relative 1e-4 (else the pass again, converged more tightly).
+//   8. An assemblage that the changes have reached before in the problem or sweep means
+//      that they go round in a circle: error 13.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "model/ops.h"
 #include "model/solids/nonzero_columns.h"
+#include "model/solids/phase_rule.h"
 #include "model/report/report_lines.h"
 
 namespace model {
@@ -25,6 +36,7 @@ namespace {
 
 constexpr double kKeep = 0.001;   // restored coefficients below this are exactly zero
 constexpr double kMaxExp = 38.0;  // saturation indices beyond this give no concentration
+constexpr double AMOUNT_PRECISION = 1.0e-4;  // relative precision wanted of the amounts of the solids
 
 // Records the finite solids present with an amount and keeps their amounts.
 void record_solids(Model& m) {
@@ -63,21 +75,35 @@ void restore(Model& m, int i, int f) {
                 m.stoich_r4(r, col) += a4_rf * m.stoich_r4(i, col) / piv_r4;
                 if (std::fabs(m.stoich_r4(r, col)) < kKeep) m.stoich_r4(r, col) = 0.0f;
             }
+        // Column f is not changed above: its coefficient restores log K.
+        if (use_r4 && a4_rf != 0.0f) m.spec_logk(r) += a4_rf * m.spec_logk(i) / piv_r4;
     }
     if (use)
         for (int col = 1; col < f; ++col) m.comp_total(col) += m.comp_total(f) * m.stoich(i, col) / piv;
-    if (use_r4)
-        for (int r = 1; r < i; ++r) m.spec_logk(r) += m.stoich_r4(r, f) * m.spec_logk(i) / piv_r4;
 }
 
+// The amounts of the fixed species, with the precision of each (amount_noise): that of
+// the sum of the terms of its balance, to the relative precision the pass converged to,
+// and of the amounts taken off that balance before.
 void back_substitute(Model& m) {
     const int n_fixed = m.n_type(3) + m.n_type(4);
     const int n_diss = m.n_diss();
     const int f0 = m.n_comp - n_fixed + 1;
+    std::array<double, MAXCOMP + 1> sum{};    // of the dissolved amounts of position j at [j]
+    std::array<double, MAXCOMP + 1> noise{};  // of the balance of position j at [j]
+    for (int j = f0; j <= m.n_comp; ++j) noise[static_cast<std::size_t>(j)] = std::fabs(m.comp_total(j));
+    // Species by species (each row of the table in turn), every sum in the order of the species.
+    for (int r = 1; r <= n_diss; ++r) {
+        const double c = m.spec_conc(r);
+        for (int j = f0; j <= m.n_comp; ++j) {
+            const double t = c * m.stoich(r, j);
+            sum[static_cast<std::size_t>(j)] += t;
+            noise[static_cast<std::size_t>(j)] += std::fabs(t);
+        }
+    }
     for (int j = f0; j <= m.n_comp; ++j) {
-        double sum = 0.0;
-        for (int r = 1; r <= n_diss; ++r) sum += m.spec_conc(r) * m.stoich(r, j);
-        m.comp_resid(j) = -m.comp_total(j) + sum;
+        m.comp_resid(j) = -m.comp_total(j) + sum[static_cast<std::size_t>(j)];
+        noise[static_cast<std::size_t>(j)] *= m.pass_tol;
     }
     for (int k = 1; k <= n_fixed; ++k) {
         const int i = n_diss + k;
@@ -87,7 +113,11 @@ void back_substitute(Model& m) {
         const double a_if = m.stoich(i, f);
         m.spec_conc(i) = std::fabs(a_if) > m.tiny ? -m.comp_resid(f) / a_if : 0.0;
         m.spec_log_conc(i) = std::fabs(m.spec_conc(i)) < m.tiny ? 0.0 : std::log10(std::fabs(m.spec_conc(i)));
-        for (int j = f; j <= m.n_comp; ++j) m.comp_resid(j) += m.spec_conc(i) * m.stoich(i, j);
+        m.amount_noise(i) = std::fabs(a_if) > m.tiny ? noise[static_cast<std::size_t>(f)] / std::fabs(a_if) : 0.0;
+        for (int j = f; j <= m.n_comp; ++j) {
+            m.comp_resid(j) += m.spec_conc(i) * m.stoich(i, j);
+            if (j > f) noise[static_cast<std::size_t>(j)] += m.amount_noise(i) * std::fabs(m.stoich(i, j));
+        }
         // Activity of the component it replaces, from its mass action; a species without a
         // mass-action coefficient there cannot fix it, and the activity is left as it is.
         if (std::fabs(m.stoich_r4(i, f)) > m.tiny) {
@@ -104,12 +134,13 @@ void back_substitute(Model& m) {
 void saturation(Model& m) {
     const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
     const int last = m.n_spec();
+    const int water = IADX(m, 2);
     for (int i = first; i <= last; ++i) {
         double si = m.spec_logk(i);
         double s = 0.0;
         for (int j = 1; j <= m.n_comp; ++j) {
             si += m.stoich_r4(i, j) * m.comp_log_activity(j);
-            if (m.comp_id(j) != 2) s += std::fabs(m.stoich_r4(i, j));
+            if (j != water) s += std::fabs(m.stoich_r4(i, j));
         }
         m.spec_log_conc(i) = si;
         m.spec_conc(i) = std::fabs(si) < kMaxExp ? std::pow(10.0, si) : 0.0;
@@ -185,13 +216,9 @@ int solid_to_precipitate(const Model& m) {
     return p;
 }
 
-void dissolve(Model& m, int d, int pass, common::Text<12>& status) {
+void dissolve(Model& m, int d, common::Text<12>& status) {
     static const fio::Format& line =
         fio::layout("('0','  ITERATIONS= ',I3,':  SOLID ',A12,' DISSOLVES')");
-    if (print_condition(m, pass)) {
-        provisional_listing(m, "under");
-        if (m.error_no != 0) return;
-    }
     fio::write(m.unit(m.unit_output), line, m.iter, m.spec_name(d));
     if (is_recorded(m, m.spec_id(d))) {
         // The solid's initial amount goes back into solution, once.
@@ -208,13 +235,9 @@ void dissolve(Model& m, int d, int pass, common::Text<12>& status) {
     status.assign("dissolved   ");
 }
 
-void precipitate(Model& m, int p, int pass, common::Text<12>& status) {
+void precipitate(Model& m, int p, common::Text<12>& status) {
     static const fio::Format& line =
         fio::layout("('0','  ITERATIONS= ',I3,':  SOLID ',A12,' PRECIPITATES')");
-    if (print_condition(m, pass)) {
-        provisional_listing(m, "over ");
-        if (m.error_no != 0) return;
-    }
     stamp_report(m);
     fio::write(m.unit(m.unit_output), line, m.iter, m.spec_name(p));
     const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
@@ -228,9 +251,107 @@ void precipitate(Model& m, int p, int pass, common::Text<12>& status) {
     status.assign("precipitated");
 }
 
+// Precipitation of solid p, in place of the finite solid of its combination of the fixed
+// species that runs out first when it is one (both changes in this pass); error 11 when no
+// assemblage can hold it.
+void enter(Model& m, int p, int pass, common::Text<12>& status) {
+    const Combination c = fixed_combination(m, p);
+    const int leaving = c.dependent ? leaving_solid(m, c) : 0;
+    if (c.dependent && leaving == 0) {
+        std::array<int, MAXCOMP> with{};
+        int n = 0;
+        for (int k = 1; k <= m.n_type(3) + m.n_type(4); ++k)
+            if (c.coef[static_cast<std::size_t>(k - 1)] != 0.0) with[static_cast<std::size_t>(n++)] = m.n_diss() + k;
+        no_assemblage(m, p, with.data(), n);
+        return;
+    }
+    if (print_condition(m, pass)) {
+        provisional_listing(m, "over ");
+        if (m.error_no != 0) return;
+    }
+    if (leaving != 0) dissolve(m, leaving, status);
+    precipitate(m, p, status);
+}
+
+// Hash of the finite solids present (their IDs in increasing order).
+unsigned long long assemblage(const Model& m) {
+    const int first = m.n_diss() + m.n_type(3) + 1;
+    std::array<int, MAXSPEC> ids{};
+    const int n = m.n_type(4);
+    for (int k = 0; k < n; ++k) ids[static_cast<std::size_t>(k)] = m.spec_id(first + k);
+    std::sort(ids.begin(), ids.begin() + n);
+    unsigned long long h = 1469598103934665603ULL;  // FNV-1a
+    for (int k = 0; k < n; ++k) {
+        h ^= static_cast<unsigned long long>(static_cast<unsigned>(ids[static_cast<std::size_t>(k)]));
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+// Step 8: true when the assemblage just reached was reached before in the problem or
+// sweep (the list starts afresh with each); it is recorded otherwise.
+bool reached_before(Model& m) {
+    if (m.assemblage_problem != m.problem_no || m.assemblage_sweep != m.sweep_no) {
+        m.assemblages_reached.clear();
+        m.assemblage_problem = m.problem_no;
+        m.assemblage_sweep = m.sweep_no;
+    }
+    const unsigned long long h = assemblage(m);
+    for (int k = 1; k <= m.assemblages_reached.count; ++k)
+        if (m.assemblages_reached(k) == h) return true;
+    (void)m.assemblages_reached.push(h);  // a full list only stops the watch
+    return false;
+}
+
+// True when the amount of a finite solid present is not known to a relative
+// AMOUNT_PRECISION from a pass of the usual precision: the pass is then made again,
+// converged tightly, before the phase rule decides on it.
+bool amounts_imprecise(const Model& m) {
+    if (m.last_tight == 'y') return false;
+    const int first = m.n_diss() + m.n_type(3) + 1;
+    for (int i = first; i < first + m.n_type(4); ++i)
+        if (m.amount_noise(i) > AMOUNT_PRECISION * std::fabs(m.spec_conc(i))) return true;
+    return false;
+}
+
+void ask_tight_pass(Model& m, common::Text<12>& status) {
+    m.tight = 'y';
+    status.assign("refined     ");
+}
+
+// Steps 5 to 7; status stays "finished    " when nothing changes.
+void change_assemblage(Model& m, int pass, common::Text<12>& status) {
+    if (m.n_type(4) > 0) {
+        const int d = solid_to_dissolve(m);
+        if (d > 0) {
+            if (m.last_tight != 'y' && m.spec_conc(d) >= -m.amount_noise(d)) {
+                // Negative only within the precision of the pass: the pass again, tighter.
+                ask_tight_pass(m, status);
+                return;
+            }
+            if (print_condition(m, pass)) {
+                provisional_listing(m, "under");
+                if (m.error_no != 0) return;
+            }
+            dissolve(m, d, status);
+            return;
+        }
+    }
+    if (m.n_type(5) > 0) {
+        const int p = solid_to_precipitate(m);
+        if (p > 0) {
+            enter(m, p, pass, status);
+            return;
+        }
+    }
+    // Settled: with the amounts known to the precision wanted.
+    if (amounts_imprecise(m)) ask_tight_pass(m, status);
+}
+
 }  // namespace
 
 void SOLIDX(Model& m, common::Text<12>& status, int pass) {
+    static const fio::Format& circle = fio::layout("('0','  THE PHASE CHANGES GO ROUND IN A CIRCLE')");
     status.assign("finished    ");
     const int n_fixed = m.n_type(3) + m.n_type(4);
     if (pass == 0) {
@@ -242,16 +363,11 @@ void SOLIDX(Model& m, common::Text<12>& status, int pass) {
     if (n_fixed > 0) back_substitute(m);
     saturation(m);
     if (m.debug_select == 4) debug_print(m);
-    if (m.n_type(4) > 0) {
-        const int d = solid_to_dissolve(m);
-        if (d > 0) {
-            dissolve(m, d, pass, status);
-            return;
-        }
-    }
-    if (m.n_type(5) > 0) {
-        const int p = solid_to_precipitate(m);
-        if (p > 0) precipitate(m, p, pass, status);
+    change_assemblage(m, pass, status);
+    if (m.error_no != 0 || status.view() == "finished    " || status.view() == "refined     ") return;
+    if (reached_before(m)) {
+        put_line(m.unit(m.unit_output), circle);
+        raise_error(m, 13);
     }
 }
 

@@ -12,9 +12,12 @@
 //   6. convergence test (at least three steps, one from a converged state; relative
 //      residual 1.0e-4); release a frozen ionic strength and go on, or return
 //   7. report line of the component most out of balance; error 13 past max_iter
+//      iterations in this entry (each solver pass of a problem has the full number)
 //   8. linear solve (SIMQ), update (NEWX), new activity coefficients (from the second step,
 //      or from the first when the problem starts from a converged state)
 //   9. freeze the ionic strength after 13 steps in one entry
+// A pass that the phase rule asks to be tighter (to know the amounts of the solids) keeps
+// the activity coefficients it starts with and converges to a relative 1e-12.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,10 +31,10 @@ namespace model {
 
 namespace {
 
-constexpr double REL_TOL = 1.0e-4;      // relative residual of a converged mass balance
 constexpr double MIN_LOG_CONC = -100.0; // lower bound of a log concentration
 constexpr int MIN_STEPS = 2;            // iter must exceed this before convergence counts
 constexpr int MAX_AGE = 12;             // steps after which the ionic strength is frozen
+constexpr int TIGHT_STEPS = 6;          // steps of a tight pass after which RESID_TOL suffices
 
 constexpr int H_ION = 330;
 
@@ -158,18 +161,28 @@ double balance_scale(const Model& m, int j, int q) {
     return m.term_max(j) >= scale ? m.term_max(j) : scale;
 }
 
-// q: the charge-balance row, 0 when there is none.
-char convergence_test(Model& m, int n, int q) {
+// q: the charge-balance row, 0 when there is none; tol: the relative residual. `worst`
+// receives the largest relative residual.
+char convergence_test(Model& m, int n, int q, double tol, double& worst) {
     char converged = 'y';
     const bool too_early = m.iter <= (m.warm ? 0 : MIN_STEPS);
+    worst = 0.0;
     for (int j = 1; j <= n; ++j) {
         const double scale = balance_scale(m, j, q);
         if (scale < m.tiny) continue;
         const double r = std::fabs(m.comp_resid(j)) / scale;
-        if (too_early || r > REL_TOL) converged = 'n';
-        m.resid_tol(j) = REL_TOL * scale;
+        if (too_early || r > tol) converged = 'n';
+        if (r > worst) worst = r;
+        m.resid_tol(j) = tol * scale;
     }
     return converged;
+}
+
+// The relative residual of this iteration's convergence test: RESID_TOL, or for a pass
+// the phase rule asks to be tighter TIGHT_RESID_TOL during its first TIGHT_STEPS steps
+// (the rounding of the sums may keep it from getting there).
+double resid_tol_now(const Model& m, bool tight) {
+    return tight && m.iter - m.entry_iter < TIGHT_STEPS ? TIGHT_RESID_TOL : RESID_TOL;
 }
 
 // Converged with the ionic strength estimated from the totals, while the species give one
@@ -267,7 +280,14 @@ void SOLVE(Model& m) {
     m.entry_count += 1;
     m.is_age = 0;
     m.is_released = 'n';
+    m.entry_iter = m.iter;
     const int q = charge_row(m, n);
+    // A pass the phase rule asks to be tighter keeps the activity coefficients of the
+    // pass before it, converged with them: it only closes the balances more tightly. (The
+    // first pass of a problem or sweep never is one.)
+    const bool tight = m.tight == 'y' && m.iter > 0;
+    m.tight = 'n';
+    m.last_tight = tight ? 'y' : 'n';
 
     for (;;) {
         for (int j = 1; j <= n; ++j) {
@@ -284,7 +304,8 @@ void SOLVE(Model& m) {
         if (m.ads_class >= 2) ADSJACOB(m);
 
         if (!all_finite(m, n)) return not_a_number(m, n);
-        m.converged = convergence_test(m, n, q);
+        double worst = 0.0;
+        m.converged = convergence_test(m, n, q, resid_tol_now(m, tight), worst);
         if (m.converged == 'y') {
             if (m.is_frozen == 'y') {
                 // Converged with frozen coefficients: release them and iterate on.
@@ -292,13 +313,14 @@ void SOLVE(Model& m) {
                 m.is_frozen = 'n';
                 m.is_age = 0;
             } else if (!estimate_given_up(m)) {
+                m.pass_tol = worst;
                 return;
             }
         }
 
         m.iter += 1;
         write_worst(m, n);
-        if (m.iter > m.max_iter) return raise_error(m, 13);
+        if (m.iter - m.entry_iter > m.max_iter) return raise_error(m, 13);
 
         if (far_from_balance(m, n, q)) {
             close_far_balances(m, n, q);
@@ -307,10 +329,10 @@ void SOLVE(Model& m) {
             if (m.error_no != 0) return;
             NEWX(m);
         }
-        if (m.is_flag == 0 && (m.iter > 1 || m.warm)) ACTVTY(m);
+        if (m.is_flag == 0 && (m.iter > 1 || m.warm) && !tight) ACTVTY(m);
 
         m.is_age += 1;
-        if (m.is_flag == 0 && m.is_age > MAX_AGE) {
+        if (m.is_flag == 0 && m.is_age > MAX_AGE && !tight) {
             m.is_flag = 1;
             m.is_frozen = 'y';
         }

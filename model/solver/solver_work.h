@@ -7,9 +7,16 @@
 
 namespace model {
 
+constexpr double RESID_TOL = 1.0e-4;         // relative residual of a converged mass balance
+constexpr double TIGHT_RESID_TOL = 1.0e-12;  // the same for a pass the phase rule asks to be tighter
+
 struct SolverWork {
     int entry_count = 0;                 // entries into SOLVE since iter was last 0 (1 in the first pass)
     int is_age = 0;                      // iterations since entry or since the ionic strength was released
+    int entry_iter = 0;                  // iter at the entry into SOLVE: each pass has max_iter iterations
+    char tight = 'n';                    // 'y': the next entry converges to TIGHT_RESID_TOL (set by the phase rule)
+    char last_tight = 'n';               // 'y': the last entry was such a pass
+    double pass_tol = RESID_TOL;         // largest relative residual at which the last entry converged
     char is_frozen = 'n';                // 'y' while SOLVE itself holds the ionic strength fixed
     char converged = 'n';                // result of the convergence test of the current iteration
     Array1<double, MAXCOMP> resid_tol{}; // per-component tolerance of the last test, mol/kg (1e-4 x scale)

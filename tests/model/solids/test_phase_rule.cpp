@@ -86,6 +86,7 @@ TEST(PhaseRule, SupersaturatedSolidPrecipitatesAndIsEliminatedOnTheNextPass) {
     m.spec_log_conc(1) = -3.0;
     m.spec_conc(2) = c_co3;
     m.spec_log_conc(2) = -5.48;
+    m.pass_tol = 0.0;  // solved exactly: the amount is known to the last digit
     model::SOLIDX(m, status, 1);
     EXPECT_EQ(status.str(), "finished    ");
     EXPECT_NEAR(m.spec_conc(3), t_co3 - c_co3, 1e-15);    // calcite formed
@@ -441,3 +442,150 @@ TEST(PhaseRule, EveryFiniteSolidGivenWithAnAmountIsRecorded) {
 }
 
 }  // namespace
+
+// CO3 (unknown), Ca and Mg, with calcite and magnesite present and dolomite, their sum,
+// supersaturated: log a(Ca) = -8 + 4 and log a(Mg) = -7.5 + 4 from the solids, dolomite's SI
+// 16 - 4 - 3.5 - 8 = 0.5. Amounts: calcite 1e-3 - 0.2e-3, magnesite 1e-3 - 0.5e-3.
+Fixture dolomite_problem() {
+    Fixture f({{140, 3.0e-3, -4.0}, {150, 1.0e-3, -4.0}, {460, 1.0e-3, -3.5}},
+              {{1, 140, "CO3-2", 1.0e-4, {{140, 1.0}}},
+               {1, 150, "Ca+2", 0.2e-3, {{150, 1.0}}},
+               {1, 460, "Mg+2", 0.5e-3, {{460, 1.0}}},
+               {4, 5015000, "CALCITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.0},
+               {4, 5046000, "MAGNESITE", 0.0, {{460, 1.0}, {140, 1.0}}, 0.0, 0.0, 7.5},
+               {5, 5015001, "DOLOMITE", 0.0, {{150, 1.0}, {460, 1.0}, {140, 2.0}}, 0.0, 0.0, 16.0}});
+    attach(f);
+    return f;
+}
+
+// A supersaturated solid that is a combination of the solids present takes the place of
+// the one of them that runs out first as it forms (the ratio amount / coefficient, here
+// 0.5e-3 of magnesite against 0.8e-3 of calcite), in the same pass: the assemblage keeps
+// to the phase rule.
+TEST(PhaseRule, ASolidThatIsACombinationOfThosePresentTakesThePlaceOfOne) {
+    Fixture f = dolomite_problem();
+    model::Model& m = f.model();
+    m.iter = 9;
+    model::SOLID(m);
+    ASSERT_EQ(m.error_no, 0);
+    m.pass_tol = 0.0;  // solved exactly
+    common::Text<12> status;
+    model::SOLIDX(m, status, 0);
+    EXPECT_EQ(status.str(), "precipitated");
+    EXPECT_EQ(m.n_type(4), 2);
+    EXPECT_EQ(m.n_type(5), 1);
+    EXPECT_EQ(m.spec_id(4), 5015000);  // calcite stays
+    EXPECT_EQ(m.spec_id(5), 5015001);  // dolomite is the last finite solid
+    EXPECT_EQ(m.spec_id(6), 5046000);  // magnesite the first possible one
+    EXPECT_EQ(g_modes, (std::vector<int>{14, 15}));
+    const std::vector<std::string> out = f.take();
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], "0  ITERATIONS=   9:  SOLID MAGNESITE    DISSOLVES");
+    EXPECT_EQ(out[3], "0  ITERATIONS=   9:  SOLID DOLOMITE     PRECIPITATES");
+    model::SOLID(m);  // the new assemblage can be eliminated
+    EXPECT_EQ(m.error_no, 0);
+}
+
+// Where no assemblage can hold a solid (it is a combination of fixed activities alone, or
+// two finite solids given with the problem are one and the same), error 11 names the
+// species concerned.
+TEST(PhaseRule, NoAssemblageNamesTheSpecies) {
+    {  // Ca and CO3 activities fixed, calcite supersaturated: 8 - 3 - 4 = 1
+        Fixture f({{140, 1.0e-3, -4.0}, {150, 1.0e-3, -3.0}, {500, 1.0e-3, -3.0}},
+                  {{1, 140, "CO3-2", 1.0e-4, {{140, 1.0}}},
+                   {1, 150, "Ca+2", 1.0e-3, {{150, 1.0}}},
+                   {1, 500, "Na+", 1.0e-3, {{500, 1.0}}},
+                   {3, 150, "Ca+2", 0.0, {{150, 1.0}}, 0.0, 0.0, 3.0},
+                   {3, 140, "CO3-2", 0.0, {{140, 1.0}}, 0.0, 0.0, 4.0},
+                   {5, 5015000, "CALCITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.0}});
+        attach(f);
+        model::Model& m = f.model();
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        common::Text<12> status;
+        model::SOLIDX(m, status, 0);
+        EXPECT_EQ(m.error_no, 11);
+        const std::vector<std::string> out = f.take();
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[0], "0  NO ASSEMBLAGE: CALCITE      IS A COMBINATION OF");
+        EXPECT_EQ(out[1], "     Ca+2          CO3-2       ");
+    }
+    {  // calcite and aragonite given as finite solids
+        Fixture f({{140, 1.0e-3, -4.0}, {150, 1.0e-3, -3.0}, {500, 1.0e-3, -3.0}},
+                  {{1, 140, "CO3-2", 1.0e-4, {{140, 1.0}}},
+                   {1, 150, "Ca+2", 1.0e-3, {{150, 1.0}}},
+                   {1, 500, "Na+", 1.0e-3, {{500, 1.0}}},
+                   {4, 5015000, "CALCITE", 1.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.48},
+                   {4, 5015002, "ARAGONITE", 1.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.34}});
+        attach(f);
+        model::SOLID(f.model());
+        EXPECT_EQ(f.model().error_no, 11);
+        const std::vector<std::string> out = f.take();
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[0], "0  NO ASSEMBLAGE: CALCITE      IS A COMBINATION OF");
+        EXPECT_EQ(out[1], "     ARAGONITE   ");
+    }
+}
+
+// The amount of a finite solid known less precisely than a relative 1e-4 from its balance
+// (a pass converged to a relative 1e-4 of terms of 1e-3 leaves 1e-7 of noise on an amount
+// of 1e-7), or negative within that precision, asks for the pass again, converged more
+// tightly, before the phase rule decides; after such a pass it decides.
+TEST(PhaseRule, AnImpreciseAmountAsksForATighterPass) {
+    struct Case { const char* what; double free_ca; double pass_tol; char last_tight; const char* status; };
+    const double t_ca = 1.0e-3;
+    const Case cases[] = {
+        {"small positive amount", t_ca - 1.0e-7, 1.0e-4, 'n', "refined     "},
+        {"small negative amount", t_ca + 1.0e-7, 1.0e-4, 'n', "refined     "},
+        {"after the tighter pass", t_ca + 1.0e-7, 1.0e-12, 'y', "dissolved   "},
+        {"precise enough", t_ca - 1.0e-4, 1.0e-8, 'n', "finished    "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f({{140, 1.0e-3, -4.0}, {150, t_ca, -3.0}},
+                  {{1, 140, "CO3-2", 1.0e-3, {{140, 1.0}}},
+                   {1, 150, "Ca+2", c.free_ca, {{150, 1.0}}},
+                   {4, 5015000, "CALCITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 7.0}});
+        attach(f);
+        model::Model& m = f.model();
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        m.pass_tol = c.pass_tol;
+        m.last_tight = c.last_tight;
+        m.tight = 'n';
+        common::Text<12> status;
+        model::SOLIDX(m, status, 1);
+        EXPECT_EQ(status.str(), c.status);
+        EXPECT_EQ(m.tight, c.status == std::string("refined     ") ? 'y' : 'n');
+    }
+}
+
+// Phase changes that come back to an assemblage already reached in the problem go round
+// in a circle: the report says so, and the problem ends with error 13. The same solid
+// precipitates, dissolves and precipitates again (its saturation index held at 3).
+TEST(PhaseRule, PhaseChangesThatGoRoundInACircleEndWithError13) {
+    Fixture f({{140, 0.5, -1.0}, {150, 0.5, -1.0}},
+              {{1, 140, "CO3-2", 0.5, {{140, 1.0}}},
+               {1, 150, "Ca+2", 0.25, {{150, 1.0}}},
+               {5, 6015001, "CASOLID", 0.0, {{150, 1.0}}, 0.0, 0.0, 4.0}});
+    attach(f);
+    model::Model& m = f.model();
+    m.problem_no = 1;
+    m.sweep_no = 1;
+    common::Text<12> status;
+    const char* const expected[] = {"precipitated", "dissolved   ", "precipitated"};
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        m.spec_conc(2) = pass == 1 ? 1.0 : 0.25;  // Ca+2 above its total once the solid is there
+        m.comp_log_activity(2) = -1.0;
+        m.pass_tol = 0.0;
+        model::SOLIDX(m, status, pass);
+        EXPECT_EQ(status.str(), expected[pass]);
+        EXPECT_EQ(m.error_no, pass < 2 ? 0 : 13);
+    }
+    const std::vector<std::string> out = f.take();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), "0  THE PHASE CHANGES GO ROUND IN A CIRCLE");
+}

@@ -354,9 +354,10 @@ TEST(Solve, OrderOfTheCallsInAnIteration) {
     EXPECT_EQ(m->entry_count, 1);
 
     // a later pass of the same problem: no alkalinity correction, no diffuse layer for class 2
+    // (a budget of 0 iterations of its own stops it after the first)
     m->error_no = 0;
     m->ads_class = 2;
-    m->max_iter = 2;
+    m->max_iter = 0;
     calls.clear();
     model::SOLVE(*m);
     EXPECT_EQ(m->entry_count, 2);
