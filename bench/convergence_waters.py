@@ -8,20 +8,28 @@
         brackish, sea water, brine, acid mine, alkaline, anoxic, uranyl, U(IV), trace
         metals, open CO2 and possible solids, at 0-100 degrees C. The title names the kind.
 
-    convergence_waters.py solids DIR --components N [--samples M] [--seed S] [--level L]
-        DIR/SOLIDS_<N>.DAT: M random waters (default 1000) of N components (up to 28)
-        with every solid of the database allowed to precipitate (option digit 4 = 1).
+    convergence_waters.py solids DIR --components N [--samples M] [--seed S] [--level L] [--db DB]
+        DIR/SOLIDS_<N>.DAT: M random waters (default 1000) of N components besides H+ (fixed)
+        and water, at least 7 and at most 34, with every solid of the database allowed to
+        precipitate (option digit 4 = 1, solids print option 1); components whose species
+        would overflow the model's species table are drawn again (DB: the text database,
+        default build/db).
 
     convergence_waters.py count CORVANE FILE... [--db DIR] [--threads T]
-        Runs CORVANE on each problem file and tallies, by kind: problems, converged,
-        errors by number, the totals estimate of I reported below I = 4, iterations per
-        problem, and the run time.
+        Runs CORVANE on each problem file (the report beside it, FILE.OUT) and tallies, by
+        kind: problems, converged, errors by number, the totals estimate of I reported at
+        I <= 4, Newton iterations per converged problem and per problem, and the run time.
+        From full reports (level 0) also: finite solids left with a negative amount, solids
+        not present with a saturation index above 0, and components of the all-solids
+        waters whose dissolved and precipitated amounts do not add up to their totals.
 
     convergence_waters.py compare A.OUT B.OUT
-        Two reports of the same problem file, problem by problem: identical apart from the
-        iteration lines and time stamps, different only in the mass-balance residuals
-        (DIFF FXN), or different (with the largest change of a log value); and which of
-        them converged in one report only.
+        Two reports of the same problem file, problem by problem, from the end of the last
+        solver pass on (iteration lines, phase-change lines and time stamps aside):
+        identical, different only in the mass-balance residuals (DIFF FXN), different by at
+        most one unit of a last printed digit, or different by more (with the largest change
+        of a fixed-point value); problems reported with the totals estimate of I at I <= 4
+        in A are counted apart, and so are those that converged in one report only.
 """
 import math
 import os
@@ -280,26 +288,54 @@ def write_waters(folder, samples, seed, level):
 
 
 # Components of the all-solids waters, with the range of their totals (mol/kg); H+ is
-# fixed and always present.
+# fixed and always present, and so are the first seven.
 SOLID_COMPONENTS = [
     (150, 1e-4, 1e-2), (460, 1e-4, 5e-3), (500, 1e-4, 5e-2), (410, 1e-5, 1e-3),
-    (180, 1e-4, 5e-2), (S6, 1e-5, 1e-2), (140, 1e-4, 1e-2), (770, 1e-5, 1e-3),
-    (270, 1e-6, 3e-4), (FE2, 1e-7, 1e-4), (470, 1e-8, 1e-4), (800, 1e-6, 1e-4),
-    (100, 1e-7, 1e-5), (30, 1e-8, 1e-5), (FE3, 1e-9, 1e-5), (231, 1e-8, 1e-5),
-    (950, 1e-8, 1e-5), (600, 1e-9, 1e-6), (160, 1e-10, 1e-7), (540, 1e-9, 1e-6),
-    (580, 1e-7, 1e-4), (90, 1e-6, 1e-3), (440, 1e-6, 1e-4), (130, 1e-6, 1e-4),
-    (61, 1e-8, 1e-6), (20, 1e-11, 1e-8), (U6, 1e-10, 1e-6), (380, 1e-7, 1e-5),
+    (180, 1e-4, 5e-2), (S6, 1e-5, 1e-2), (140, 1e-4, 1e-2),
+    (770, 1e-5, 1e-3), (270, 1e-6, 3e-4), (FE2, 1e-7, 1e-4), (470, 1e-8, 1e-4),
+    (800, 1e-6, 1e-4), (100, 1e-7, 1e-5), (30, 1e-8, 1e-5), (FE3, 1e-9, 1e-5),
+    (231, 1e-8, 1e-5), (950, 1e-8, 1e-5), (600, 1e-9, 1e-6), (160, 1e-10, 1e-7),
+    (540, 1e-9, 1e-6), (580, 1e-7, 1e-4), (90, 1e-6, 1e-3), (440, 1e-6, 1e-4),
+    (130, 1e-6, 1e-4), (61, 1e-8, 1e-6), (20, 1e-11, 1e-8), (U6, 1e-10, 1e-6),
+    (380, 1e-7, 1e-5), (220, 1e-9, 1e-6), (700, 1e-9, 1e-6), (NH4, 1e-6, 1e-4),
+    (NO3, 1e-6, 1e-3), (762, 1e-9, 1e-7), (60, 1e-9, 1e-7),
 ]
+MAX_SPECIES = 445  # of the model's 450: the problems' species table must hold them all
 
 
-def write_solids(folder, components, samples, seed, level):
+def database_species(db):
+    """Components of each species of the THERMO text database (types 2 to 6)."""
+    lines = open(os.path.join(db, "THERMO.DBS")).read().split("\n")
+    out, k = [], 0
+    while k < len(lines):
+        if not lines[k].strip():
+            k += 1
+            continue
+        t = lines[k + 1].split()
+        n, pairs, k = int(t[1]), t[2:], k + 2
+        while len(pairs) < 2 * n:
+            pairs += lines[k].split()
+            k += 1
+        out.append({int(pairs[2 * p + 1]) for p in range(n)})
+    return out
+
+
+def write_solids(folder, components, samples, seed, level, db):
+    """Waters of `components` components besides H+ and water, each drawn so that its
+    species fit the model's table."""
     rng = random.Random(seed * 1000 + components)
+    species = database_species(db)
     path = os.path.join(folder, "SOLIDS_%d.DAT" % components)
     with open(path, "w", newline="") as f:
-        for k in range(1, samples + 1):
+        k = 0
+        while k < samples:
+            chosen = SOLID_COMPONENTS[:7] + rng.sample(SOLID_COMPONENTS[7:], components - 7)
+            present = {c for c, _, _ in chosen} | {2, H}
+            if components + 2 + sum(1 for c in species if c <= present) > MAX_SPECIES:
+                continue
+            k += 1
             ph = 5.0 + 5.0 * rng.random()
             temp = 5.0 + 60.0 * rng.random()
-            chosen = SOLID_COMPONENTS[:6] + rng.sample(SOLID_COMPONENTS[6:], components - 6)
             out = ["solids%d water %d" % (components, k),
                    "%d components, every solid allowed" % components,
                    "%5.2f MOLAL  0.000  0.00000E+00" % temp,
@@ -364,8 +400,64 @@ def summary(lines):
     return err, ionic, estimate, iters
 
 
+def final_solids(lines):
+    """From the last listing of the solids of a full report: the amounts of the finite
+    solids present and the saturation indices (log10 of CALC MOL) of the undersaturated
+    ones; None when the report lists none."""
+    last_iv = last_v = None
+    for k, line in enumerate(lines):
+        if "Type IV - FINITE SOLIDS (present at equilibrium)" in line:
+            last_iv = k
+        elif "Type V - UNDERSATURATED SOLIDS" in line:
+            last_v = k
+    if last_v is None and last_iv is None:
+        return None
+    start = last_v
+    if last_iv is not None and (last_v is None or
+                                (last_iv < last_v and not any("PART" in x for x in lines[last_iv:last_v]))):
+        start = last_iv
+    amounts, indices, block = [], [], "IV" if start == last_iv else "V"
+    for line in lines[start + 1:]:
+        if "Type V - UNDERSATURATED SOLIDS" in line:
+            block = "V"
+            continue
+        if "Type VI" in line or "PART" in line:
+            break
+        t = line.split()
+        if len(t) >= 4 and t[0].isdigit() and t[0] != "0":
+            (amounts if block == "IV" else indices).append(float(t[2]) if block == "IV" else float(t[3]))
+    return amounts, indices
+
+
+def mass_balance_errors(lines):
+    """Components of the last mass distribution of a report whose dissolved, sorbed and
+    precipitated amounts do not add up to the total of the last component table (within
+    the rounding of the four printed digits)."""
+    totals, errors, table = {}, 0, False
+    for line in final_part(lines):
+        t = line.split()
+        if "ANAL MOL" in line and "DIFF FXN" in line:
+            table = True
+            continue
+        if table and len(t) >= 3 and t[0].isdigit():
+            totals[int(t[0])] = float(t[2])
+            continue
+        table = False
+        if len(t) == 8 and t[0].isdigit() and int(t[0]) in totals and int(t[0]) not in (1, 2, 330) and "E" in t[2]:
+            parts = float(t[2]) + float(t[4]) + float(t[6])
+            total = totals[int(t[0])]
+            if abs(parts - total) > 2e-3 * max(abs(total), abs(parts)) + 1e-300:
+                errors += 1
+    return errors
+
+
 def kind_of(title):
     return title.split(" water ")[0] if " water " in title else "?"
+
+
+COUNTS = ("n", "ok", "low_estimate", "iters", "all_iters", "solids_listed", "negative", "over", "mass_errors")
+EMPTY = dict({key: 0 for key in COUNTS}, errors={})
+SI_ZERO = 0.0015  # the listing prints log10 of 10^SI to three decimals
 
 
 def count(corvane, files, db, threads):
@@ -380,8 +472,7 @@ def count(corvane, files, db, threads):
         tally = {}
         for title, lines in problems(report):
             err, ionic, estimate, iters = summary(lines)
-            t = tally.setdefault(kind_of(title), {"n": 0, "ok": 0, "errors": {}, "low_estimate": 0,
-                                                   "iters": 0, "all_iters": 0})
+            t = tally.setdefault(kind_of(title), dict(EMPTY, errors={}))
             t["n"] += 1
             t["all_iters"] += iters
             if err == 0:
@@ -389,15 +480,31 @@ def count(corvane, files, db, threads):
                 t["iters"] += iters
                 if estimate and ionic is not None and ionic <= 4.0:
                     t["low_estimate"] += 1
+                if re.match(r"solids\d", title):  # no fixed species but H+ and water
+                    t["mass_errors"] += mass_balance_errors(lines)
+                solids = final_solids(lines)
+                if solids is not None:
+                    amounts, indices = solids
+                    t["solids_listed"] += 1
+                    t["negative"] += sum(1 for a in amounts if a < 0.0)
+                    t["over"] += sum(1 for si in indices if si > SI_ZERO)
             else:
                 t["errors"][err] = t["errors"].get(err, 0) + 1
-        total = {"n": 0, "ok": 0, "errors": {}, "low_estimate": 0, "iters": 0, "all_iters": 0}
+        total = dict(EMPTY)
+        total["errors"] = {}
         print("%s: %.2f s" % (path, seconds))
+        listed = sum(t["solids_listed"] for t in tally.values())
+        if listed:
+            print("  full listings of the solids at the end: %d; negative amounts of solids present: %d; "
+                  "solids not present with SI above 0: %d; components of the all-solids waters whose amounts "
+                  "do not add up to the total: %d" % (listed, sum(t["negative"] for t in tally.values()),
+                                 sum(t["over"] for t in tally.values()),
+                                 sum(t["mass_errors"] for t in tally.values())))
         print("  %-13s %6s %6s  %-24s %9s %9s %9s" % ("kind", "waters", "conv", "errors (number: count)",
                                                       "est. I<=4", "iter/conv", "iter/all"))
         for kind in sorted(tally):
             t = tally[kind]
-            for key in ("n", "ok", "low_estimate", "iters", "all_iters"):
+            for key in COUNTS:
                 total[key] += t[key]
             for e, c in t["errors"].items():
                 total["errors"][e] = total["errors"].get(e, 0) + c
@@ -412,10 +519,22 @@ def show(kind, t):
                                                       t["all_iters"] / t["n"]))
 
 
+def final_part(lines):
+    """The report of a problem from the end of its last solver pass: the results, whatever
+    the passes and iterations that led there."""
+    last = 0
+    for k, line in enumerate(lines):
+        if "PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE" in line:
+            last = k
+    return lines[last:]
+
+
 def normalised(lines, mask_residuals):
     out = []
     in_balance_table = False
-    for line in lines:
+    for line in final_part(lines):
+        if "  ITERATIONS= " in line:
+            continue
         if STAMP.search(line) or ITER_LINE.match(line):
             continue
         if "DIFF FXN" in line and "ANAL MOL" in line:
@@ -534,8 +653,9 @@ def main(argv):
     elif argv[1] == "solids":
         n = option("--components", 20)
         samples, seed, level = option("--samples", 1000), option("--seed", 1), option("--level", 2)
+        db = option("--db", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "db"), str)
         os.makedirs(args[0], exist_ok=True)
-        write_solids(args[0], n, samples, seed, level)
+        write_solids(args[0], n, samples, seed, level, db)
     elif argv[1] == "count":
         db, threads = option("--db", "", str), option("--threads", 1)
         count(args[0], args[1:], db, threads)

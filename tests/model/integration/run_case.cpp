@@ -106,7 +106,8 @@ std::string read_text(const std::string& path) {
 
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
              const std::string& import_name, const DatabaseText& replaced,
-             const std::function<void(const fs::path&)>& prepare) {
+             const std::function<void(const fs::path&)>& prepare,
+             const std::function<void(const model::Model&)>& observe) {
     Run run;
     // One folder per test and process: several builds may run the same tests at once.
     const fs::path dir = fs::temp_directory_path() /
@@ -150,6 +151,7 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
             r.balance_error[id] = std::fabs(sum - total) / total;
         }
         run.reports.push_back(std::move(r));
+        if (observe) observe(m);
     });
     run.screen = console.output;
     run.report = read_text((dir / "COROUT.OUT").string());

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+namespace model {
+struct Model;
+}
+
 namespace integration {
 
 struct Result {
@@ -44,10 +48,12 @@ using DatabaseText = std::map<std::string, std::string>;
 
 // Runs a problem file; `import_name` is the import file to read back afterwards;
 // `prepare`, when given, sees the run's folder (database and problem in place) just
-// before corvane starts.
+// before corvane starts; `observe`, when given, sees the model state of each converged
+// problem or sweep.
 Run run_file(const std::string& problem, const std::map<int, double>& totals,
              const std::string& import_name = "", const DatabaseText& replaced = {},
-             const std::function<void(const std::filesystem::path&)>& prepare = {});
+             const std::function<void(const std::filesystem::path&)>& prepare = {},
+             const std::function<void(const model::Model&)>& observe = {});
 
 // A problem in the problem-file layout, for tests that compose their own waters.
 struct ProblemSpec {

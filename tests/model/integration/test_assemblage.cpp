@@ -1,0 +1,103 @@
+// Waters of 10 to 28 components with every solid of the database allowed to precipitate,
+// which ended with error 11 (a solid that the phase rule could not place), error 13 (the
+// iteration budget spent across the phase changes, or the solids going round in a
+// circle) or error 10, or converged to amounts of solids that did not add up to the
+// totals. Each now converges to an assemblage that keeps to the phase rule: the fixed
+// species and finite solids are independent and leave at least one unknown, every finite
+// solid has an amount of at least 0, every solid not present is undersaturated, and every
+// component's dissolved and precipitated amounts add up to its total.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/model_state.h"
+#include "run_case.h"
+
+namespace {
+
+// Rank of the stoichiometry rows of species first .. last over the components, by Gaussian
+// elimination with partial pivoting.
+int rank_of_rows(const model::Model& m, int first, int last) {
+    std::vector<std::vector<double>> a;
+    for (int i = first; i <= last; ++i) {
+        std::vector<double> row;
+        for (int j = 1; j <= m.n_comp; ++j) row.push_back(m.stoich(i, j));
+        a.push_back(row);
+    }
+    int rank = 0;
+    const int cols = m.n_comp;
+    for (int c = 0; c < cols && rank < static_cast<int>(a.size()); ++c) {
+        int p = rank;
+        for (int r = rank; r < static_cast<int>(a.size()); ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+        if (std::fabs(a[p][c]) < 1e-6) continue;
+        std::swap(a[p], a[rank]);
+        for (int r = rank + 1; r < static_cast<int>(a.size()); ++r) {
+            const double f = a[r][c] / a[rank][c];
+            for (int k = c; k < cols; ++k) a[r][k] -= f * a[rank][k];
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+struct Outcome {
+    int fixed = 0, components = 0, rank = 0;
+    std::vector<std::string> negative;     // finite solids with an amount below 0
+    std::vector<std::string> oversaturated;  // solids not present with SI above 0
+    std::vector<std::string> unbalanced;   // components whose amounts do not add up
+};
+
+Outcome assess(const model::Model& m) {
+    Outcome o;
+    const int n_diss = m.n_diss();
+    const int first4 = m.first_of_type(4), first5 = m.first_of_type(5);
+    o.fixed = m.n_type(3) + m.n_type(4);
+    o.components = m.n_comp;
+    o.rank = rank_of_rows(m, n_diss + 1, n_diss + o.fixed);
+    for (int i = first4; i < first4 + m.n_type(4); ++i)
+        if (m.spec_conc(i) < 0.0) o.negative.push_back(m.spec_name(i).str());
+    for (int i = first5; i < first5 + m.n_type(5); ++i)
+        if (m.spec_log_conc(i) > 0.0) o.oversaturated.push_back(m.spec_name(i).str());
+    for (int j = 1; j <= m.n_comp; ++j) {
+        const int id = m.comp_id(j);
+        if (id == 2 || id == 330) continue;  // water, and H+ at its fixed activity
+        double sum = 0.0, size = std::fabs(m.comp_total(j));
+        for (int i = 1; i <= n_diss; ++i) {
+            sum += m.stoich(i, j) * m.spec_conc(i);
+            size = std::max(size, std::fabs(m.stoich(i, j) * m.spec_conc(i)));
+        }
+        for (int i = first4; i < first4 + m.n_type(4); ++i) sum += m.stoich(i, j) * m.spec_conc(i);
+        if (std::fabs(sum - m.comp_total(j)) > 1e-3 * std::fabs(m.comp_total(j)) + 1e-12 * size)
+            o.unbalanced.push_back(std::to_string(id));
+    }
+    return o;
+}
+
+using AllSolids = integration::DatabaseTest;
+
+TEST_F(AllSolids, WatersThatFailedConvergeToAnAssemblageOfThePhaseRule) {
+    const char* const files[] = {"SOLIDS10_5.DAT", "SOLIDS20_55.DAT", "SOLIDS20_76.DAT", "SOLIDS28_11.DAT",
+                                 "SOLIDS28_220.DAT"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string problem = integration::read_text(std::string(ASSEMBLAGE_DIR) + "/" + file);
+        std::vector<Outcome> outcomes;
+        const integration::Run run =
+            integration::run_file(problem, {}, "", {}, {}, [&](const model::Model& m) { outcomes.push_back(assess(m)); });
+        ASSERT_EQ(run.status, 0) << run.report.substr(run.report.size() > 4000 ? run.report.size() - 4000 : 0);
+        ASSERT_EQ(outcomes.size(), 1u);
+        const Outcome& o = outcomes[0];
+        EXPECT_LE(o.fixed, o.components - 1);
+        EXPECT_EQ(o.rank, o.fixed);
+        EXPECT_TRUE(o.negative.empty()) << o.negative.front();
+        EXPECT_TRUE(o.oversaturated.empty()) << o.oversaturated.front();
+        EXPECT_TRUE(o.unbalanced.empty()) << "component " << o.unbalanced.front();
+    }
+}
+
+}  // namespace
