@@ -289,11 +289,11 @@ unsigned long long assemblage(const Model& m) {
 }
 
 // Step 8: true when the assemblage just reached was reached before in the problem or
-// sweep (the list starts afresh with each); it is recorded otherwise.
-bool reached_before(Model& m) {
-    if (m.assemblage_problem != m.problem_no || m.assemblage_sweep != m.sweep_no) {
+// sweep (the list starts afresh with each: at the first pass of a problem, and when the
+// sweep is another); it is recorded otherwise.
+bool reached_before(Model& m, int pass) {
+    if (pass == 0 || m.assemblage_sweep != m.sweep_no) {
         m.assemblages_reached.clear();
-        m.assemblage_problem = m.problem_no;
         m.assemblage_sweep = m.sweep_no;
     }
     const unsigned long long h = assemblage(m);
@@ -365,7 +365,7 @@ void SOLIDX(Model& m, common::Text<12>& status, int pass) {
     if (m.debug_select == 4) debug_print(m);
     change_assemblage(m, pass, status);
     if (m.error_no != 0 || status.view() == "finished    " || status.view() == "refined     ") return;
-    if (reached_before(m)) {
+    if (reached_before(m, pass)) {
         put_line(m.unit(m.unit_output), circle);
         raise_error(m, 13);
     }

@@ -64,10 +64,9 @@ struct SolidsWork {
     // Precision of the amount of each fixed species from the last back-substitution, mol/kg.
     Array1<double, MAXSPEC> amount_noise{};
     // The assemblages of finite solids that the phase changes of the current problem or
-    // sweep reached, as hashes of their species IDs, and which problem and sweep that is.
+    // sweep reached, as hashes of their species IDs, and the sweep of the list.
     static constexpr int REACHED_CAP = 1000;
     FixedList<unsigned long long, REACHED_CAP> assemblages_reached{};
-    int assemblage_problem = 0;  // problem_no of the list
     int assemblage_sweep = 0;    // sweep_no of the list
     // The analytic expressions of the saturation-index listing, loaded afresh at each
     // listing; kept here so that the table is not built anew for every problem.

@@ -187,9 +187,8 @@ TEST_F(Agreement, GeneratedBatchWrittenAsProblemFile) {
     for (const corvane::Problem& p : waters) file += corvane::problem_file_text(apitest::db(), p);
     const apitest::Run run = apitest::run_corvane(file);
     const apitest::Table table = apitest::parse_table(run.table);
-    // Two waters fail, and the batch goes on: the 11th, whose carbon is given as alkalinity
-    // while every solid may precipitate (no solid can then be placed), and the sodium water.
-    EXPECT_EQ(table.errors, (std::map<int, int>{{11, 11}, {61, 8}}));
+    // One water fails, and the batch goes on: the sodium water.
+    EXPECT_EQ(table.errors, (std::map<int, int>{{61, 8}}));
 
     const corvane::BatchResult batch = corvane::solve_batch(apitest::db(), waters, 4);
     ASSERT_EQ(batch.rows(), table.figures.size() + table.errors.size());
