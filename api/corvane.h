@@ -34,6 +34,10 @@ Result solve(const Database& db, const Problem& problem, State* state = nullptr)
 // its error row; the others go on.
 BatchResult solve_batch(const Database& db, const std::vector<Problem>& problems, int threads = 0);
 
+// Results solved before as the columns of a batch: the rows of result k are those of
+// problem k.
+BatchResult tabulate(const std::vector<Result>& results);
+
 // The problems of a problem file (text as corvane reads it), solved as corvane solves them:
 // one result per problem, up to the end of the text or an error that ends corvane's run
 // (errors 1 to 7, whose result is the last).

@@ -7,6 +7,7 @@
 //      the next solve.
 #include <algorithm>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "api/detail.h"
@@ -208,10 +209,22 @@ Database& Database::operator=(Database&&) noexcept = default;
 
 const std::filesystem::path& Database::folder() const { return impl_->folder; }
 
-bool Database::complete(const std::filesystem::path& folder) {
-    for (const char* name : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "ALK.DBS", "ANALYT.DBS", "ERROR.DBS"})
-        if (!common::find_file(folder, name)) return false;
-    return true;
+bool Database::complete(const std::filesystem::path& folder) { return model::has_database(folder); }
+
+std::filesystem::path Database::locate(const std::filesystem::path& given, const std::filesystem::path& installed,
+                                       const std::filesystem::path& working) {
+    std::vector<model::DatabaseFolder> searched = {{working, "working directory"}};
+    if (!given.empty()) searched.push_back({working / given, "given"});
+    else if (!installed.empty()) searched.push_back({installed, "installed"});
+    for (const model::DatabaseFolder& f : searched) {
+        std::error_code ec;
+        if (f.chosen == "given" && !std::filesystem::is_directory(f.dir, ec))
+            throw DatabaseError("no database folder " + given.string());
+        if (model::has_database(f.dir)) return f.dir.lexically_normal();
+    }
+    throw DatabaseError(model::no_database_found(searched) +
+                        "Give the folder that holds them; a build of the suite has them in build/db, an installed "
+                        "suite in share/corvane.");
 }
 
 std::optional<ComponentInfo> Database::component(const Ref& ref) const {

@@ -64,6 +64,12 @@ public:
     const std::filesystem::path& folder() const;
     // True when the folder holds all seven files (letter case aside).
     static bool complete(const std::filesystem::path& folder);
+    // The database folder as corvane's command line chooses it: the working folder when it
+    // holds all seven files, else `given` (when not empty), else `installed` (when not
+    // empty). When none of those will do, a DatabaseError names each folder searched with
+    // the files it lacks.
+    static std::filesystem::path locate(const std::filesystem::path& given, const std::filesystem::path& installed,
+                                        const std::filesystem::path& working = std::filesystem::current_path());
 
     // The component of COMP.DBS by ID, name (letter case aside) or name without its charge
     // when that names one component; nothing when there is none.

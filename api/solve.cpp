@@ -6,6 +6,7 @@
 //     layout (which quantities, which names) they follow, made once for the many rows that
 //     share it; then the rows in input order, the columns in the order in which the rows
 //     first name them;
+//   tabulate: the same rows and columns for results solved before;
 //   solve_problem_file: the problems of a problem file, as corvane runs them.
 #include <algorithm>
 #include <atomic>
@@ -151,6 +152,52 @@ struct Placement {  // a problem's rows
     std::size_t first = 0, count = 0;
 };
 
+// The rows of the problems in input order, the columns in the order in which the rows
+// first name them.
+BatchResult assemble(std::vector<WorkerRows>& kept, const std::vector<Placement>& place) {
+    const std::size_t n = place.size();
+    BatchResult out;
+    std::unordered_map<std::string, std::size_t> column_of;
+    std::unordered_map<const Layout*, std::vector<std::size_t>> columns_of_layout;
+    std::size_t n_rows = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        const Placement& at = place[p];
+        for (std::size_t r = at.first; r < at.first + at.count; ++r) {
+            ++n_rows;
+            const Layout* l = kept[static_cast<std::size_t>(at.worker)].rows[r].layout;
+            if (!l || columns_of_layout.count(l)) continue;
+            std::vector<std::size_t>& cols = columns_of_layout[l];
+            for (const std::string& key : l->keys) {
+                const auto [it, fresh] = column_of.emplace(key, out.columns.size());
+                if (fresh) out.columns.push_back(key);
+                cols.push_back(it->second);
+            }
+        }
+    }
+    const std::size_t n_cols = out.columns.size();
+    out.values.assign(n_rows * n_cols, std::numeric_limits<double>::quiet_NaN());
+    out.problem.reserve(n_rows);
+    std::size_t row = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        const Placement& at = place[p];
+        WorkerRows& from = kept[static_cast<std::size_t>(at.worker)];
+        for (std::size_t r = at.first; r < at.first + at.count; ++r, ++row) {
+            Row& src = from.rows[r];
+            out.problem.push_back(src.problem);
+            out.sweep.push_back(src.sweep);
+            out.error_no.push_back(src.error_no);
+            out.error_message.push_back(std::move(src.message));
+            out.iterations.push_back(src.iterations);
+            if (!src.layout) continue;
+            const std::vector<std::size_t>& cols = columns_of_layout[src.layout];
+            double* to = out.values.data() + row * n_cols;
+            const double* v = from.values.data() + src.offset;
+            for (std::size_t c = 0; c < cols.size(); ++c) to[cols[c]] = v[c];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 }  // namespace detail
@@ -195,48 +242,19 @@ BatchResult solve_batch(const Database& db, const std::vector<Problem>& problems
     for (std::thread& t : pool) t.join();
     for (const std::exception_ptr& f : failure)
         if (f) std::rethrow_exception(f);
+    return assemble(kept, place);
+}
 
-    // The columns, in the order in which the rows (in input order) first name them.
-    BatchResult out;
-    std::unordered_map<std::string, std::size_t> column_of;
-    std::unordered_map<const Layout*, std::vector<std::size_t>> columns_of_layout;
-    std::size_t n_rows = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-        const Placement& at = place[p];
-        for (std::size_t r = at.first; r < at.first + at.count; ++r) {
-            ++n_rows;
-            const Layout* l = kept[static_cast<std::size_t>(at.worker)].rows[r].layout;
-            if (!l || columns_of_layout.count(l)) continue;
-            std::vector<std::size_t>& cols = columns_of_layout[l];
-            for (const std::string& key : l->keys) {
-                const auto [it, fresh] = column_of.emplace(key, out.columns.size());
-                if (fresh) out.columns.push_back(key);
-                cols.push_back(it->second);
-            }
-        }
+BatchResult tabulate(const std::vector<Result>& results) {
+    using namespace detail;
+    std::vector<WorkerRows> kept(1);
+    std::vector<Placement> place(results.size());
+    for (std::size_t p = 0; p < results.size(); ++p) {
+        const std::size_t first = kept[0].rows.size();
+        kept[0].add(static_cast<int>(p), results[p]);
+        place[p] = {0, first, kept[0].rows.size() - first};
     }
-    const std::size_t n_cols = out.columns.size();
-    out.values.assign(n_rows * n_cols, std::numeric_limits<double>::quiet_NaN());
-    out.problem.reserve(n_rows);
-    std::size_t row = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-        const Placement& at = place[p];
-        WorkerRows& from = kept[static_cast<std::size_t>(at.worker)];
-        for (std::size_t r = at.first; r < at.first + at.count; ++r, ++row) {
-            Row& src = from.rows[r];
-            out.problem.push_back(src.problem);
-            out.sweep.push_back(src.sweep);
-            out.error_no.push_back(src.error_no);
-            out.error_message.push_back(std::move(src.message));
-            out.iterations.push_back(src.iterations);
-            if (!src.layout) continue;
-            const std::vector<std::size_t>& cols = columns_of_layout[src.layout];
-            double* to = out.values.data() + row * n_cols;
-            const double* v = from.values.data() + src.offset;
-            for (std::size_t c = 0; c < cols.size(); ++c) to[cols[c]] = v[c];
-        }
-    }
-    return out;
+    return assemble(kept, place);
 }
 
 std::vector<Result> solve_problem_file(const Database& db, std::string_view text) {

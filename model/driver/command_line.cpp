@@ -56,9 +56,6 @@ constexpr std::string_view kHelp =
     "usage error (nothing is written then), 130 when interrupted (Ctrl-C: the report\n"
     "holds every problem before the interrupt, complete).\n";
 
-constexpr const char* kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
-                                          "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
-
 struct Options {
     std::vector<std::string> files;  // PROBLEM and REPORT as given
     std::string db, table, table_wide, threads;  // option values as given
@@ -97,42 +94,12 @@ bool thread_count(const std::string& text, int& n) {
     return n >= 1 && n <= kMaxThreads;
 }
 
-bool has_database(const fs::path& dir) {
-    for (const char* name : kDatabaseFiles)
-        if (!common::find_file(dir, name)) return false;
-    return true;
-}
-
-// A folder searched for the database, and what it is to the run.
-struct DbFolder {
-    fs::path dir;
-    std::string_view chosen;  // "working directory", "--db" or "installed"
-};
-
-// The names of the database files, or of those that `dir` lacks, as a list.
-std::string database_files(const fs::path* lacking_in = nullptr) {
-    std::string list;
-    for (const char* name : kDatabaseFiles)
-        if (!lacking_in || !common::find_file(*lacking_in, name)) list += (list.empty() ? "" : ", ") + std::string(name);
-    return list;
-}
-
-// What a folder searched for the database lacks, for a message.
-std::string lacking(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return "no such folder";
-    const std::string missing = database_files(&dir);
-    return missing == database_files() ? "none of them" : "lacks " + missing;
-}
-
 // The usage error of a run without a database: the folders searched, in order, and how
 // to name the right one.
-std::string no_database(const std::vector<DbFolder>& searched, bool db_named) {
-    std::string s = "no database found. These folders were searched, in this order, for the seven database\nfiles (" +
-                    database_files() + "):\n";
-    for (const DbFolder& f : searched) s += "  " + database_note(f.dir, f.chosen) + ": " + lacking(f.dir) + "\n";
-    s += db_named ? "The folder named with --db must hold all seven.\n" : "Name the database folder with --db DIR.\n";
-    return s + "A build of the suite has them in build/db, an installed suite in share/corvane.";
+std::string no_database(const std::vector<DatabaseFolder>& searched, bool db_named) {
+    const std::string hint =
+        db_named ? "The folder named with --db must hold all seven.\n" : "Name the database folder with --db DIR.\n";
+    return no_database_found(searched) + hint + "A build of the suite has them in build/db, an installed suite in share/corvane.";
 }
 
 // The same file, by any path to it; for a file that does not exist yet, the same place.
@@ -232,10 +199,10 @@ int corvane_command(const std::vector<std::string>& args, const fs::path& cwd, c
     if (!o.table.empty()) run.table = at_cwd(o.table);
     if (!o.table_wide.empty()) run.table_wide = at_cwd(o.table_wide);
 
-    std::vector<DbFolder> searched = {{cwd, "working directory"}};
+    std::vector<DatabaseFolder> searched = {{cwd, "working directory"}};
     if (!o.db.empty()) searched.push_back({at_cwd(o.db), "--db"});
     else if (!installed_db.empty()) searched.push_back({installed_db, "installed"});
-    for (const DbFolder& f : searched) {
+    for (const DatabaseFolder& f : searched) {
         if (f.chosen == "--db" && !fs::is_directory(f.dir, ec)) return usage_error(console, "no database folder " + o.db);
         if (!has_database(f.dir)) continue;
         run.db_dir = f.dir;

@@ -49,6 +49,22 @@ int CORVANE(const RunFiles& files, common::Console& console, common::Clock& cloc
 // "/data/db (--db)".
 std::string database_note(const std::filesystem::path& dir, std::string_view chosen);
 
+// The seven files of a database folder that corvane reads, in the order it checks them.
+inline constexpr const char* kDatabaseFiles[] = {"THERMO.UNF",  "COMP.DBS",   "TYPE6.UNF", "ALK.DBS",
+                                                 "COMPLIG.DBS", "ANALYT.DBS", "ERROR.DBS"};
+
+// A folder searched for the database, and how it was chosen ("working directory", "--db",
+// "installed"), which PART 1 of the report says.
+struct DatabaseFolder {
+    std::filesystem::path dir;
+    std::string chosen;
+};
+// True when the folder holds all seven database files (letter case aside).
+bool has_database(const std::filesystem::path& dir);
+// Why none of the folders searched will do: the seven files, then each folder in the
+// order searched with what it lacks, a line each.
+std::string no_database_found(const std::vector<DatabaseFolder>& searched);
+
 // The command line of corvane (the arguments after the program name), run in the working
 // directory `cwd`; `installed_db` is the database folder of an installed suite (empty when
 // there is none). Without arguments it is the dialogue run. A usage error (an unknown

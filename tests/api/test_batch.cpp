@@ -42,19 +42,22 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+void expect_same_rows(const corvane::BatchResult& a, const corvane::BatchResult& b) {
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_EQ(a.problem, b.problem);
+    EXPECT_EQ(a.sweep, b.sweep);
+    EXPECT_EQ(a.error_no, b.error_no);
+    EXPECT_EQ(a.error_message, b.error_message);
+    EXPECT_EQ(a.iterations, b.iterations);
+    EXPECT_TRUE(same_bits(a.values, b.values));
+}
+
 TEST_F(Batch, SameRowsForEveryNumberOfThreads) {
     const std::vector<corvane::Problem> problems = mixed_batch();
     const corvane::BatchResult one = corvane::solve_batch(apitest::db(), problems, 1);
     for (int threads : {2, 3, 8}) {
         SCOPED_TRACE(threads);
-        const corvane::BatchResult many = corvane::solve_batch(apitest::db(), problems, threads);
-        EXPECT_EQ(many.columns, one.columns);
-        EXPECT_EQ(many.problem, one.problem);
-        EXPECT_EQ(many.sweep, one.sweep);
-        EXPECT_EQ(many.error_no, one.error_no);
-        EXPECT_EQ(many.error_message, one.error_message);
-        EXPECT_EQ(many.iterations, one.iterations);
-        EXPECT_TRUE(same_bits(many.values, one.values));
+        expect_same_rows(corvane::solve_batch(apitest::db(), problems, threads), one);
     }
 }
 
@@ -111,6 +114,15 @@ TEST_F(Batch, SolvesFromManyThreadsAtOnce) {
             for (std::size_t s = 0; s < a.sweeps.size(); ++s)
                 EXPECT_TRUE(apitest::same_figures(apitest::figures_of(a.sweeps[s]), apitest::figures_of(b.sweeps[s])));
         }
+}
+
+// Results solved one at a time, tabulated: the rows and columns of the batch.
+TEST_F(Batch, TabulatedResultsAreTheBatch) {
+    const std::vector<corvane::Problem> problems = mixed_batch();
+    std::vector<corvane::Result> results;
+    for (const corvane::Problem& p : problems) results.push_back(corvane::solve(apitest::db(), p));
+    expect_same_rows(corvane::tabulate(results), corvane::solve_batch(apitest::db(), problems, 3));
+    EXPECT_EQ(corvane::tabulate({}).rows(), 0u);
 }
 
 TEST_F(Batch, WhatARowLacksIsNaN) {
