@@ -2,10 +2,10 @@
 // columns (the values as one numpy array, without a copy):
 //   solve_columns: a table of samples, one per row, its columns totals or the pH, pe, Eh,
 //     temperature and alkalinity (a NaN cell leaves that out of the sample), made into
-//     problems on a template water and solved with the library's thread pool. A first
-//     problem with every column of the table at a small value goes before them, so that
-//     the columns of the result are in the same order for every table of the same columns,
-//     and is left out of the rows;
+//     problems on a template water (by as many threads) and solved with the library's
+//     thread pool. A first problem with every column of the table at a small value goes
+//     before them, so that the columns of the result are in the same order for every
+//     table of the same columns, and is left out of the rows;
 //   sweep_columns: a water over the values of one quantity, as series of at most 24 sweeps
 //     solved side by side, one row per value;
 //   problem_file_columns: the problems of a problem file as corvane runs them.
@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -147,6 +148,20 @@ std::vector<double> first_row(const Problem& base, const std::vector<Column>& co
     return row;
 }
 
+// f(0), ..., f(n - 1) on `threads` threads (0: one per core), each taking a run of them.
+template <class F>
+void in_parallel(std::size_t n, int threads, F f) {
+    std::size_t k = threads > 0 ? static_cast<std::size_t>(threads) : std::max(1u, std::thread::hardware_concurrency());
+    k = std::max<std::size_t>(1, std::min(k, n / 1000));  // not worth a thread for fewer
+    std::vector<std::thread> pool;
+    const auto run = [&](std::size_t part) {
+        for (std::size_t i = part * n / k; i < (part + 1) * n / k; ++i) f(i);
+    };
+    for (std::size_t part = 1; part < k; ++part) pool.emplace_back(run, part);
+    run(0);
+    for (std::thread& t : pool) t.join();
+}
+
 py::dict solve_columns(const Database& db, const Problem& base, const py::list& names,
                        const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
                        std::optional<std::string> alkalinity_units, int threads) {
@@ -161,12 +176,11 @@ py::dict solve_columns(const Database& db, const Problem& base, const py::list& 
     BatchResult batch;
     {
         py::gil_scoped_release free;
-        std::vector<Problem> problems;
-        problems.reserve(n_rows + 1);
+        std::vector<Problem> problems(n_rows + 1);
         const std::vector<double> first = first_row(base, columns, alk);
-        problems.push_back(sample(base, columns, first.data(), alk));
-        problems.back().stop_on_imbalance = false;
-        for (std::size_t r = 0; r < n_rows; ++r) problems.push_back(sample(base, columns, data + r * names.size(), alk));
+        problems[0] = sample(base, columns, first.data(), alk);
+        problems[0].stop_on_imbalance = false;
+        in_parallel(n_rows, threads, [&](std::size_t r) { problems[r + 1] = sample(base, columns, data + r * names.size(), alk); });
         batch = solve_batch(db, problems, threads);
     }
     if (batch.rows() != n_rows + 1) throw std::runtime_error("a sample of the table gave more than one row");
