@@ -61,12 +61,13 @@ const Named<ActivityModel> kActivity[] = {{"debye-hueckel", ActivityModel::debye
 const Named<ReportLevel> kReport[] = {
     {"full", ReportLevel::full}, {"intermediate", ReportLevel::intermediate}, {"abbreviated", ReportLevel::abbreviated}};
 
-// The value a name stands for (folded, '_' and '-' alike); a ValueError lists the names.
+// The value a name stands for (letter case, blanks, '_' and '-' aside); a ValueError lists
+// the names.
 template <class Value, std::size_t N>
 Value named(const Named<Value> (&table)[N], std::string_view text, const char* what) {
     const auto key = [](std::string_view s) {
         std::string k = folded(s);
-        std::replace(k.begin(), k.end(), '_', '-');
+        k.erase(std::remove_if(k.begin(), k.end(), [](char c) { return c == '_' || c == '-'; }), k.end());
         return k;
     };
     for (const auto& n : table)
@@ -99,7 +100,7 @@ bool is_str(py::handle h) { return py::isinstance<py::str>(h); }
 template <class F>
 void each_item(py::handle items, F f) {
     if (items.is_none()) return;
-    if (is_str(items) || py::isinstance<py::int_>(items)) return f(items);
+    if (is_str(items) || PyIndex_Check(items.ptr())) return f(items);
     for (py::handle h : py::iter(items)) f(h);
 }
 
@@ -375,7 +376,8 @@ std::string default_alkalinity_units(Units u) {
 
 Ref ref_of(py::handle h) {
     if (is_str(h)) return Ref(h.cast<std::string>());
-    if (py::isinstance<py::int_>(h) && !py::isinstance<py::bool_>(h)) return Ref(h.cast<int>());
+    if (PyIndex_Check(h.ptr()) && !py::isinstance<py::bool_>(h))  // an int, or numpy's
+        return Ref(py::reinterpret_borrow<py::object>(h).cast<int>());
     throw py::type_error("a name (str) or an ID (int) is expected, not " + py::repr(h).cast<std::string>());
 }
 
@@ -408,7 +410,7 @@ reactions named in `reactions` (IDs or names) or else every one whose components
 ionic_strength (fixed), activity_model ("debye-hueckel", "davies"), max_iterations (10, 40,
 100, 200, 500), stop_on_imbalance (an input charge imbalance above 30 % stops the water),
 title, title2, report ("full", "intermediate", "abbreviated") for the problem file.)");
-    water
+    water.def(py::init<const Problem&>(), "water"_a, "A copy of the water.")
         .def(py::init([](py::object totals, const std::string& units, double temperature, std::optional<double> pH,
                          bool charge_balance, std::optional<double> h_total, std::optional<double> pe,
                          std::optional<double> Eh, std::optional<double> pe_guess, std::optional<double> alkalinity,
@@ -435,7 +437,6 @@ title, title2, report ("full", "intermediate", "abbreviated") for the problem fi
              "adsorption_file"_a = py::none(), "reactions"_a = py::none(), "db"_a = py::none(),
              "ionic_strength"_a = py::none(), "activity_model"_a = "debye-hueckel", "max_iterations"_a = 40,
              "stop_on_imbalance"_a = true, "title"_a = "", "title2"_a = "", "report"_a = "full")
-        .def(py::init<const Problem&>(), "water"_a, "A copy of the water.")
         .def("copy", [](const Problem& p) { return Problem(p); })
         .def("__copy__", [](const Problem& p) { return Problem(p); })
         .def("__deepcopy__", [](const Problem& p, py::handle) { return Problem(p); }, "memo"_a)
@@ -509,6 +510,23 @@ title, title2, report ("full", "intermediate", "abbreviated") for the problem fi
         .def("exclude", [](Problem& p, py::handle s) { p.exclude(ref_of(s)); }, "species"_a)
         .def("change_logk", [](Problem& p, py::handle s, double logk, double dh) { p.change_logk(ref_of(s), logk, dh); },
              "species"_a, "logk"_a, "dh"_a = 0.0)
+        .def(
+            "sweep_activity",
+            [](Problem& p, py::handle c, std::vector<double> values) { p.sweep_activity(ref_of(c), std::move(values)); },
+            "component"_a, "values"_a,
+            "A series over the activity of a fixed component, as -log10 activity (the pH for H+).")
+        .def(
+            "sweep_total",
+            [](Problem& p, py::handle c, std::vector<double> values) { p.sweep_total(ref_of(c), std::move(values)); },
+            "component"_a, "values"_a, "A series over the total of a component, in the water's units.")
+        .def_property_readonly(
+            "series",
+            [](const Problem& p) -> py::object {
+                if (p.sweep.kind == Sweep::Kind::none) return py::none();
+                return py::make_tuple(p.sweep.kind == Sweep::Kind::activity ? "activity" : "total",
+                                      ref_object(p.sweep.component), p.sweep.values);
+            },
+            "(\"activity\" or \"total\", component, values) of a series the water holds, or None")
         .def(
             "problem_text", [](const Problem& p, const Database& db) { return problem_file_text(db, p); }, "db"_a,
             "The water as problem-file text, which corvane and briskel read (the file's fields hold\n"

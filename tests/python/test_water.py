@@ -20,7 +20,8 @@ from conftest import DATABASE
 # is 1 mmol/l of CO3-2, 1E-3 mol/kg in the file for a water in mol/kg or mmol/kg and
 # 2 meq/l for one in meq/l; Eh 500 mV at 25 C is pe 0.5 x 5040.24 / 298.16 = 8.4522;
 # CO2(g) at 0.01 atm has its log K 18.1486 moved by 2; a fixed log activity of -2.5 is
-# the log K 2.5 of a component.
+# the log K 2.5 of a component; the pH of a water with a total of H+, and a pe computed,
+# are the starting guesses (log activities -8.2 and -4); CaSO4 is species 1507320.
 KEYWORDS = [
     (dict(units="mg/L", alkalinity=100), "    140  5.995E+01"),
     (dict(units="mg/l", alkalinity=59.95, alkalinity_units="mg/l as CO3"), "    140  5.995E+01"),
@@ -35,6 +36,9 @@ KEYWORDS = [
     (dict(solids=["Calcite", "gypsum"]), "5015000     0.0000     0.0000"),
     (dict(logk={"Calcite": (-8.3, -2.5)}, solids="Calcite"), "5015000    -8.3000    -2.5000"),
     (dict(finite_solids={"Calcite": 1e-3}), "5015000     0.0000     0.0000   1.000E-03"),
+    (dict(h_total=1e-3), "    330  1.000E-03   -8.20"),
+    (dict(pe_guess=4.0), "      1  0.000E+00   -4.00"),
+    (dict(excluded=["CaSO4"]), "1507320     0.0000     0.0000"),
 ]
 
 
@@ -78,6 +82,25 @@ def test_the_water_read_back():
     c.fix_pH(8.0)
     assert "Mg" not in w.totals and w.pH == 7.8 and c.pH == 8.0
     assert "pH=7.8" in repr(w) and "units='mg/l'" in repr(w)
+    assert corvane.Water(w).totals == w.totals
+
+
+def test_adsorption_read_back(db):
+    hfo = os.path.join(DATABASE, "HFODLM.ADS")
+    w = corvane.Water({"Zn": 1e-6, "Na": 1e-2, "Cl": 1e-2}, pH=6.0, adsorption="diffuse layer",
+                      surfaces=[dict(solid=0.089, area=600.0, sites=(5e-6, 2e-4))], adsorption_file=hfo,
+                      reactions=["hfo_soh2+", 8113301, "Hfo_wOZn+"])
+    assert w.adsorption == "diffuse_layer"
+    assert w.surfaces[0].number == 1 and w.surfaces[0].sites == [5e-6, 2e-4]
+    assert [(r.id, r.name) for r in w.species] == [(8113300, "Hfo_sOH2+"), (8113301, "Hfo_sO-"),
+                                                   (8129500, "Hfo_wOZn+")]
+    assert w.species[2].reaction == [(1.0, 812), (1.0, 813), (1.0, 950), (-1.0, 330)]
+    with pytest.raises(ValueError) as e:
+        corvane.Water(adsorption_file=hfo, reactions=["Hfo_sOKr+"])
+    assert "has no reaction Hfo_sOKr+" in str(e.value)
+    with pytest.raises(corvane.ProblemError) as e:
+        corvane.Water(adsorption_file=os.path.join(DATABASE, "COMP.DBS"), reactions=[1])
+    assert e.value.error_no in (5, 7)
 
 
 def test_solve_gives_the_figures_as_attributes_and_frames(db):
