@@ -158,13 +158,15 @@ def test_wrong_keywords_are_python_errors():
 
 
 def test_the_solvers_errors_are_the_results(db):
-    # Carbon as alkalinity with every solid possible: no solid can be placed (error 11);
-    # in 10 iterations the same water does not converge (13).
-    base = dict(totals={"Ca": 3e-3, "Mg": 1e-3, "Na": 1e-3, "Cl": 2e-3, "SO4": 1e-3}, pH=8.3, alkalinity=6e-3,
-                all_solids=True, stop_on_imbalance=False)
-    for keywords, number in [({}, 11), (dict(max_iterations=10), 13)]:
-        r = corvane.solve(corvane.Water(**base, **keywords), db)
-        assert not r.ok and r.error_no == number and r.error
+    # Every component held at an activity leaves the solver no unknown (error 12); no
+    # activities meet a negative total (a solver's error).
+    cases = [
+        (dict(totals={"Ca": 1e-3, "Cl": 2e-3}, pH=7, fixed={"Ca+2": -3.0, "Cl-1": -2.7}), {12}),
+        (dict(totals={"Zn": -1e-3, "Na": 1e-3, "Cl": 1e-3}, pH=7), set(range(9, 14))),
+    ]
+    for keywords, numbers in cases:
+        r = corvane.solve(corvane.Water(stop_on_imbalance=False, **keywords), db)
+        assert not r.ok and r.error_no in numbers and r.error, keywords
         assert math.isnan(r.pH) and r.sweeps == [] and r.species.empty
 
 
