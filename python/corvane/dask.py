@@ -23,12 +23,17 @@ def _database(folder):
     return corvane._default_database() if folder is None else corvane.database_at(folder)
 
 
-def _solve_partition(part, folder, settings, columns):
+def _solve_partition(part, folder, settings, labels, columns):
+    """A partition solved, its columns of numbers those of the whole table (a column that
+    holds text in this partition only is an error here, not a column left out)."""
+    if labels is not None:
+        part = part.astype({label: "float64" for label in labels})
     out = corvane.solve_table(part, _database(folder), **settings)
     if columns is not None and list(out.columns) != columns:
-        extra = [c for c in out.columns if c not in columns]
-        raise ValueError("a partition gives columns the first water of the table did not: %s; "
-                         "corvane.dask.solve_table cannot make one table of them" % extra[:10])
+        raise ValueError("a partition gives other columns than the first water of the table: %s more, %s fewer; "
+                         "corvane.dask.solve_table cannot make one table of them"
+                         % ([c for c in out.columns if c not in columns][:10],
+                            [c for c in columns if c not in out.columns][:10]))
     return out
 
 
@@ -49,8 +54,9 @@ def solve_table(ddf, db=None, units="mol/kg", threads=1, alkalinity_units=None, 
     settings = dict(water, units=units, threads=threads, alkalinity_units=alkalinity_units)
     # The columns, from the first water of an empty partition, found where the partitions
     # are solved.
-    meta = dask.delayed(_solve_partition)(ddf._meta, folder, settings, None).compute()
+    labels, _ = corvane._table_columns(ddf._meta)
+    meta = dask.delayed(_solve_partition)(ddf._meta, folder, settings, None, None).compute()
     if not isinstance(meta, pd.DataFrame):
         raise TypeError("the columns of the table could not be found")
-    return ddf.map_partitions(_solve_partition, folder, settings, list(meta.columns), meta=meta,
+    return ddf.map_partitions(_solve_partition, folder, settings, labels, list(meta.columns), meta=meta,
                               align_dataframes=False)
