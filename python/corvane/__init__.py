@@ -90,6 +90,8 @@ def solve_table(df, db, units="mol/kg", threads=None, alkalinity_units=None, **w
     others. threads: the threads of the library's pool (None: one per core).
     """
     labels, values = _table_columns(df)
+    if "alkalinity" in water:  # one alkalinity for every sample, in the same units
+        water["alkalinity_units"] = alkalinity_units
     template = Water(units=units, **water)
     cols = _corvane._solve_columns(db, template, labels, values, alkalinity_units, _threads(threads))
     return _frame(cols, df.index)

@@ -96,6 +96,10 @@ def test_pe_eh_and_alkalinity_columns(db):
     # 100 mg/l as CaCO3 is 1.9984 meq/l: the carbonate alkalinity the model meets.
     assert table["carbonate_alkalinity"].iloc[0] == pytest.approx(100 * 0.59951 / 59.998 * 2e-3, rel=1e-3)
     assert math.isnan(table["carbonate_alkalinity"].iloc[1])
+    # One alkalinity for every sample takes the same units.
+    same = corvane.solve_table(rows.drop(columns="alkalinity"), db, units="mol/kg", alkalinity=100.0,
+                               alkalinity_units="mg/l as CaCO3", stop_on_imbalance=False)
+    assert same["carbonate_alkalinity"].iloc[0] == table["carbonate_alkalinity"].iloc[0]
 
 
 PH_VALUES = [5.0 + 0.1 * k for k in range(30)]
