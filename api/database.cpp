@@ -239,6 +239,8 @@ std::optional<SpeciesInfo> Database::species(const Ref& ref) const {
     return s ? std::optional<SpeciesInfo>(*s) : std::nullopt;
 }
 
+const std::vector<SpeciesInfo>& Database::all_species() const { return impl_->catalogue.species; }
+
 std::optional<SpeciesInfo> Database::mineral(const Ref& ref) const {
     const SpeciesInfo* s = impl_->catalogue.species_of(ref, true);
     return s ? std::optional<SpeciesInfo>(*s) : std::nullopt;

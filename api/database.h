@@ -81,6 +81,8 @@ public:
     // a dissolved species (CuCO3).
     std::optional<SpeciesInfo> species(const Ref& ref) const;
     std::optional<SpeciesInfo> mineral(const Ref& ref) const;
+    // Every species of the database in the order of the look-up by name.
+    const std::vector<SpeciesInfo>& all_species() const;
 
     detail::DatabaseImpl& impl() const { return *impl_; }  // for the library's own parts
 
