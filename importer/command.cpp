@@ -199,6 +199,9 @@ int corimport_command(const std::vector<std::string>& args, const fs::path& cwd,
         return usage_error(console, e.what());
     }
 
+    for (const std::string& solid : io.solids)
+        if (!db->mineral(Ref(solid))) return usage_error(console, "--solids: " + solid + " is no mineral of corvane's database");
+
     std::string text;
     if (!common::load_file(input, text)) return usage_error(console, "the input " + o.input + " cannot be read");
     io.source_name = input.filename().string();

@@ -242,8 +242,10 @@ private:
     }
 
     void refuse_block(const Block& b, const std::string& why) {
-        out_.refused.push_back(RefusedWater{upper_keyword(b.keyword) + " " + trimmed(b.rest) + " at " + at_line(b.line), "",
-                                            {upper_keyword(b.keyword) + " " + why}});
+        const std::string rest = trimmed(b.rest);
+        out_.refused.push_back(RefusedWater{upper_keyword(b.keyword) + (rest.empty() ? "" : " " + rest) + " at " +
+                                                at_line(b.line),
+                                            "", {upper_keyword(b.keyword) + " " + why}});
     }
 
     Sample new_sample(const Block& b, const Numbered& n) const {
@@ -504,6 +506,8 @@ private:
         const std::string source = "EQUILIBRIUM_PHASES " + std::to_string(p.number) + " at " + at_line(p.line);
         const auto refuse = [&](const std::string& why) { out_.refused.push_back(RefusedWater{source, "", {why}}); };
         if (!p.refused.empty()) return refuse(p.refused);
+        const std::vector<std::string> problems = importer::check_phases(db_, p.phases);
+        if (!problems.empty()) return out_.refused.push_back(RefusedWater{source, "", problems});
         if (const auto r = reactants_.find(p.simulation); r != reactants_.end())
             return refuse("EQUILIBRIUM_PHASES reacts together with " + r->second.front().first + " at " +
                           at_line(r->second.front().second) + ", which corvane cannot express");

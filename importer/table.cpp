@@ -414,7 +414,10 @@ private:
 
     void condition(importer::Sample& s, const Column& c, const std::string& field, const std::string& where) {
         const Cell v = importer::cell(field, decimal_comma_);
-        if (v.kind == Cell::Kind::empty) return;
+        if (v.kind == Cell::Kind::empty) {
+            if (c.condition == Condition::temperature) s.notes.push_back("25 C (no temperature)");
+            return;
+        }
         if (v.kind != Cell::Kind::number) {
             s.refused.push_back(where + ": \"" + trimmed(field) + "\" is not a number");
             return;

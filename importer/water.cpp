@@ -223,7 +223,6 @@ private:
     // 3. Temperature, pH and pe.
     void conditions(Problem& p) {
         p.temperature = s_.temperature.value_or(kDefaultTemperature);
-        if (!s_.temperature && s_.dialect == Dialect::table) notes_.push_back("25 C (no temperature)");
         if (!(p.temperature >= 0.0 && p.temperature <= kMaxTemperature))
             refuse("", "the temperature " + general(p.temperature) + " C is outside 0 to " + general(kMaxTemperature) + " C");
         if (s_.pH && !(*s_.pH >= 0.0 && *s_.pH <= 14.0)) refuse("", "the pH " + general(*s_.pH) + " is outside 0 to 14");
@@ -354,48 +353,28 @@ private:
         if (o_.all_solids) p.all_solids_possible = true;
     }
 
-    // 4. The phases of EQUILIBRIUM_PHASES. The water reacts with them as the peer reacts it:
-    // with its protons and carbon conserved, so the pH is computed from the proton total
-    // of the water at its own pH, and alkalinity becomes the carbon total it stands for.
+    // 4. The phases of EQUILIBRIUM_PHASES (checked by check_phases before they join the
+    // water). The water reacts with them as the peer reacts it: with its protons and
+    // carbon conserved, so the pH is computed from the proton total of the water at its
+    // own pH, and alkalinity becomes the carbon total it stands for.
     void phases(Problem& p) {
         if (s_.phases.empty()) return;
         Problem reacted = p;
         std::vector<std::string> names;
         for (const PhaseEntry& ph : s_.phases) {
-            if (!ph.refused.empty()) {
-                refuse(ph.where, ph.refused);
-                continue;
-            }
             if (is_gas_name(ph.name)) {
-                const std::optional<SpeciesInfo> gas = db_.species(Ref(ph.name));
-                if (!gas || !is_gas_name(gas->name)) {
-                    refuse(ph.where, ph.name + " is no gas of corvane's database");
-                    continue;
-                }
-                if (!(ph.amount > 0.0)) {
-                    refuse(ph.where, "the gas " + ph.name + " with no amount (it may only form) cannot be expressed");
-                    continue;
-                }
-                reacted.gas(Ref(gas->name), std::pow(10.0, ph.si));
-                names.push_back(gas->name + " at log P " + fixed(ph.si, 2));
+                const std::string gas = db_.species(Ref(ph.name))->name;
+                reacted.gas(Ref(gas), std::pow(10.0, ph.si));
+                names.push_back(gas + " at log P " + fixed(ph.si, 2));
                 continue;
             }
-            const std::optional<SpeciesInfo> m = db_.mineral(Ref(ph.name));
-            if (!m) {
-                refuse(ph.where, ph.name + " is no mineral or gas of corvane's database");
-                continue;
-            }
-            if (ph.si != 0.0) {
-                refuse(ph.where, "the mineral " + ph.name + " at a saturation index of " + general(ph.si) +
-                                     " cannot be expressed (only at 0)");
-                continue;
-            }
+            const std::string mineral = db_.mineral(Ref(ph.name))->name;
             if (ph.amount > 0.0) {
-                reacted.finite_solid(Ref(m->name), ph.amount / s_.water_kg);
-                names.push_back(m->name + " " + general(ph.amount / s_.water_kg) + " mol");
+                reacted.finite_solid(Ref(mineral), ph.amount / s_.water_kg);
+                names.push_back(mineral + " " + general(ph.amount / s_.water_kg) + " mol");
             } else {
-                reacted.possible_solid(Ref(m->name));
-                names.push_back(m->name + " may form");
+                reacted.possible_solid(Ref(mineral));
+                names.push_back(mineral + " may form");
             }
         }
         if (!reasons_.empty()) return;
@@ -450,6 +429,27 @@ private:
 
 ImportedWater make_water(const Database& db, const Sample& s, const ImportOptions& o, std::vector<std::string>& reasons) {
     return WaterMaker(db, s, o, reasons).run();
+}
+
+std::vector<std::string> check_phases(const Database& db, const std::vector<PhaseEntry>& phases) {
+    std::vector<std::string> reasons;
+    const auto refuse = [&](const PhaseEntry& ph, const std::string& why) { reasons.push_back(ph.where + ": " + why); };
+    for (const PhaseEntry& ph : phases) {
+        if (!ph.refused.empty()) {
+            refuse(ph, ph.refused);
+        } else if (is_gas_name(ph.name)) {
+            const std::optional<SpeciesInfo> gas = db.species(Ref(ph.name));
+            if (!gas || !is_gas_name(gas->name)) refuse(ph, ph.name + " is no gas of corvane's database");
+            else if (!(ph.amount > 0.0))
+                refuse(ph, "the gas " + ph.name + " with no amount (it may only form) cannot be expressed");
+        } else if (!db.mineral(Ref(ph.name))) {
+            refuse(ph, ph.name + " is no mineral or gas of corvane's database");
+        } else if (ph.si != 0.0) {
+            refuse(ph, "the mineral " + ph.name + " at a saturation index of " + general(ph.si) +
+                           " cannot be expressed (only at 0)");
+        }
+    }
+    return reasons;
 }
 
 std::optional<double> number(std::string_view text, bool decimal_comma) {

@@ -64,6 +64,11 @@ struct Sample {
 ImportedWater make_water(const Database& db, const Sample& s, const ImportOptions& o,
                          std::vector<std::string>& reasons);
 
+// What of the lines of an EQUILIBRIUM_PHASES block the model cannot take, each named
+// with its line: a phase the database lacks, a mineral at a saturation index other than 0,
+// a gas that may only form, the peer's options that corvane has no counterpart for.
+std::vector<std::string> check_phases(const Database& db, const std::vector<PhaseEntry>& phases);
+
 // A table cell or a spreadsheet value: a number, a value below detection ("<0.01",
 // "ND", "BDL"), nothing, or other text.
 struct Cell {

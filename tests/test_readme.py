@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """README.md as a new user follows it: every command shown in its sections "Running
-corvane" (with its subsections) and "Result tables and plots" is run, in the order shown,
-in a fresh folder that looks like the project's top folder (build/ the build, examples/ a
-copy), with standard output a pipe, after the problem file of "Write your own water" is
-saved where that section says. Sections are found by their titles, so others may be added
-or moved. Then the statements next to the commands are checked:
+corvane" (with its subsections), "Result tables and plots" and "Bring your waters" is
+run (code blocks marked with a language, such as ```csv, show files and are not run), in
+the order shown, in a fresh folder that looks like the project's top folder (build/ the
+build, examples/ a copy), with standard output a pipe, after the problem file of "Write
+your own water" is saved where that section says. Sections are found by their titles, so
+others may be added or moved. Then the statements next to the commands are checked:
 
 - every command ends with exit status 0 and writes no screen code;
 - a command commented "# report FILE" leaves that report, and PART 1 of every report
   names the database folder used;
 - "`COMMAND` gives `TEXT`": the command's output holds the text;
 - the water of "Write your own water" is solved at the pH that section says it fixes;
+- the imported samples carry the title lines "Bring your waters" quotes;
 - the import file grows with each run, and the commands shown for a fresh one start it
   again;
 - the installed suite finds its database from another folder;
@@ -28,8 +30,9 @@ import tempfile
 import unittest
 
 BUILD, SOURCE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-COMMAND_SECTIONS = ["Running corvane", "Result tables and plots"]
+COMMAND_SECTIONS = ["Running corvane", "Result tables and plots", "Bring your waters"]
 WATER_SECTION = "Write your own water"
+IMPORT_SECTION = "Bring your waters"
 
 
 def sections(text):
@@ -46,13 +49,14 @@ def sections(text):
     for k, (n, level, title) in enumerate(heads):
         end = next((m for m, lv, _ in heads[k + 1:] if lv <= level), len(lines))
         body = lines[n + 1:end]
-        blocks, prose, start = [], [], None
+        blocks, prose, start, data = [], [], None, False
         for i, line in enumerate(body):
             if line.startswith("```"):
                 if start is None:
-                    start = i
+                    start, data = i, bool(line[3:].strip())  # ```csv: a file shown, no commands
                 else:
-                    blocks.append((n + 1 + start, "\n".join(body[start + 1:i])))
+                    if not data:
+                        blocks.append((n + 1 + start, "\n".join(body[start + 1:i])))
                     start = None
             elif start is None:
                 prose.append(line)
@@ -187,6 +191,14 @@ class Readme(unittest.TestCase):
         for command in block:
             self.assertEqual(self.shell(command).returncode, 0, command)
         self.assertEqual(rows(path), once)
+
+    def test_imported_samples_say_what_was_left_out(self):
+        prose = self.readme[IMPORT_SECTION][0]
+        m = re.search(r"in\s+`(\S+)` the title lines of \S+ \d+ are `([^`]+)` and `([^`]+)`", prose)
+        self.assertTrue(m, "the section %s quotes no title lines" % IMPORT_SECTION)
+        problems = read(os.path.join(self.top, m.group(1))).split("\n")
+        self.assertIn(m.group(2), problems)
+        self.assertEqual(problems[problems.index(m.group(2)) + 1], m.group(3))
 
     def test_installed_suite_finds_its_database_from_elsewhere(self):
         installed = [c for c, _ in self.ran if c.startswith("cmake --install")]
