@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "builder/core/ops.h"
+#include "builder/install.h"
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
@@ -57,6 +59,20 @@ Run run_corvane(const std::string& problem_text) {
                                       dir.path(), {}, console, clock);
     r.table = read_text(dir / "P.TSV");
     r.report = read_text(dir / "P.OUT");
+    return r;
+}
+
+Rewrite rewritten_by_briskel(const std::string& problem_text) {
+    TempDir dir;
+    for (const char* f : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "GASES.DBS", "REDOX.DBS"})
+        fs::copy_file(fs::path(DATABASE_DIR) / f, dir / f);
+    write_text(dir / "SEED.DAT", problem_text);
+    common::ScriptedConsole console;
+    for (const char* a : {"OUT.DAT", "SEED.DAT", "", "X"}) console.add_answer(a);
+    Rewrite r;
+    r.status = builder::BRISKEL(dir.path(), console, builder::all_entry_points());
+    r.text = read_text(dir / "OUT.DAT");
+    r.screen = console.output;
     return r;
 }
 

@@ -52,6 +52,15 @@ struct Run {
 };
 Run run_corvane(const std::string& problem_text);
 
+// briskel in a scratch folder with the database it reads, taking the problem file as its
+// seed and writing it again at once: its exit status, the file it wrote, its screen.
+struct Rewrite {
+    int status = -1;
+    std::string text;
+    std::string screen;
+};
+Rewrite rewritten_by_briskel(const std::string& problem_text);
+
 // The figures of one converged equilibrium, keyed "quantity" or "quantity:name" as the
 // result table names them (a key met again gets "#2", "#3", ...).
 using Figures = std::map<std::string, double>;

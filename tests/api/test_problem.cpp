@@ -5,9 +5,6 @@
 #include <cmath>
 #include <functional>
 
-#include "builder/core/ops.h"
-#include "builder/install.h"
-#include "common/console.h"
 #include "table_check.h"
 
 namespace {
@@ -303,14 +300,9 @@ TEST_F(ProblemInCode, BriskelReadsTheProblemFile) {
     p.exclude("CaCO3");
     p.sweep_activity(330, {7.0, 7.5, 8.0});
     const std::string text = corvane::problem_file_text(apitest::db(), p);
-    apitest::TempDir dir;
-    for (const char* f : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "GASES.DBS", "REDOX.DBS"})
-        apitest::fs::copy_file(apitest::fs::path(DATABASE_DIR) / f, dir / f);
-    apitest::write_text(dir / "SEED.DAT", text);
-    common::ScriptedConsole console;
-    for (const char* a : {"OUT.DAT", "SEED.DAT", "", "X"}) console.add_answer(a);
-    ASSERT_EQ(builder::BRISKEL(dir.path(), console, builder::all_entry_points()), 0) << console.output;
-    const std::string rewritten = apitest::read_text(dir / "OUT.DAT");
+    const apitest::Rewrite briskel = apitest::rewritten_by_briskel(text);
+    ASSERT_EQ(briskel.status, 0) << briskel.screen;
+    const std::string& rewritten = briskel.text;
     EXPECT_EQ(trimmed_lines(rewritten), text);
     const apitest::Table ours = apitest::parse_table(apitest::run_corvane(text).table);
     const apitest::Table briskels = apitest::parse_table(apitest::run_corvane(rewritten).table);

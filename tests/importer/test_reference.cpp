@@ -9,9 +9,6 @@
 // imported problem file as its seed.
 #include <cmath>
 
-#include "builder/core/ops.h"
-#include "builder/install.h"
-#include "common/console.h"
 #include "importer_check.h"
 
 namespace {
@@ -160,15 +157,10 @@ TEST_F(DatabaseTest, BriskelTakesAnImportedFileAsSeed) {
     const corvane::Imported in = importtest::deck(reference_deck("A3_amd.pqi"));
     ASSERT_TRUE(in.ok()) << importtest::reasons(in);
     const std::string text = importtest::problem_file(in);
-    apitest::TempDir dir;
-    for (const char* f : {"THERMO.UNF", "TYPE6.UNF", "COMP.DBS", "COMPLIG.DBS", "GASES.DBS", "REDOX.DBS"})
-        apitest::fs::copy_file(apitest::fs::path(DATABASE_DIR) / f, dir / f);
-    apitest::write_text(dir / "SEED.DAT", text);
-    common::ScriptedConsole console;
-    for (const char* a : {"OUT.DAT", "SEED.DAT", "", "X"}) console.add_answer(a);
-    ASSERT_EQ(builder::BRISKEL(dir.path(), console, builder::all_entry_points()), 0) << console.output;
+    const apitest::Rewrite briskel = apitest::rewritten_by_briskel(text);
+    ASSERT_EQ(briskel.status, 0) << briskel.screen;
     const apitest::Table ours = apitest::parse_table(apitest::run_corvane(text).table);
-    const apitest::Table briskels = apitest::parse_table(apitest::run_corvane(apitest::read_text(dir / "OUT.DAT")).table);
+    const apitest::Table briskels = apitest::parse_table(apitest::run_corvane(briskel.text).table);
     expect_same_figures(ours.figures.at({1, 1}), briskels.figures.at({1, 1}));
 }
 
