@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "importer/deck.h"
@@ -153,6 +154,8 @@ bool element_tail(const std::vector<std::string>& w, std::size_t k, Entry& e, st
             e.gfw = *g;
         } else if (o == "charge") {
             e.charge = true;
+        } else if (o == "pe") {
+            // distributed by the pe, as without a couple
         } else if (auto u = importer::unit(w[k])) {
             e.unit = u;
         } else if (w[k].find('/') != std::string::npos) {
@@ -230,9 +233,9 @@ private:
             return;
         }
         if (changes_aqueous_model(k)) {
-            if (model_changed_ == 0) model_changed_ = b.line;
-            model_changer_ = upper_keyword(k);
-            return refuse_block(b, "changes the thermodynamic data (corvane uses its own database); the solutions after it are not taken");
+            if (!model_changed_) model_changed_ = {b.simulation, b.line, upper_keyword(k)};
+            return refuse_block(b, "changes the thermodynamic data (corvane uses its own database); the solutions of "
+                                   "its simulation and after it are not taken");
         }
         const auto what = not_expressible().find(k);
         if (what != not_expressible().end()) {
@@ -254,8 +257,6 @@ private:
         s.title = "Solution " + range_text(n.first, n.last) + (n.description.empty() ? "" : ": " + n.description);
         s.source = "SOLUTION " + range_text(n.first, n.last) + " at " + at_line(b.line);
         s.units = importer::unit("mmol/kgw");
-        if (model_changed_ > 0)
-            s.refused.push_back("the thermodynamic data were changed by " + model_changer_ + " at " + at_line(model_changed_));
         return s;
     }
 
@@ -539,6 +540,9 @@ private:
         for (Solution& s : extra_) all.push_back(&s);
         std::stable_sort(all.begin(), all.end(), [](const Solution* a, const Solution* b) { return a->line < b->line; });
         for (Solution* s : all) {
+            if (model_changed_ && s->simulation >= model_changed_->simulation)
+                s->sample.refused.push_back("the thermodynamic data were changed by " + model_changed_->keyword + " at " +
+                                            at_line(model_changed_->line));
             std::vector<std::string> reasons;
             ImportedWater w = importer::make_water(db_, s->sample, o_, reasons);
             if (reasons.empty()) out_.waters.push_back(std::move(w));
@@ -556,8 +560,11 @@ private:
     std::map<int, int> uses_;                   // simulation -> solution it USEs
     std::vector<std::pair<int, int>> saves_;    // (solution, line) of SAVE
     std::map<std::string, int> defined_phases_; // phases the deck defines, and where
-    int model_changed_ = 0;                     // line of the first block that changes the aqueous model
-    std::string model_changer_;
+    struct Change {
+        int simulation = 0, line = 0;
+        std::string keyword;
+    };
+    std::optional<Change> model_changed_;        // the first block that changes the aqueous model
 };
 
 }  // namespace

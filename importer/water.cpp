@@ -38,6 +38,7 @@ constexpr int kWater = 2;
 constexpr int kHydrogen = 330;
 constexpr int kCarbonate = 140;
 constexpr double kPeerPh = 7.0;          // the peer's pH when a block gives none
+constexpr double kPeerPe = 4.0;          // the peer's pe when a block gives none
 constexpr double kDefaultTemperature = 25.0;
 constexpr double kCo3Gfw = 60.0111;      // g/mol of CO3-2, for the dissolved mass of alkalinity
 constexpr std::size_t kTitleWidth = 75;
@@ -71,6 +72,20 @@ std::string leading_symbol(std::string_view name) {
 
 bool is_gas_name(std::string_view name) {
     return name.size() > 3 && name.substr(name.size() - 3) == "(g)";
+}
+
+// A gas that sets the pe: one made of electrons, protons and water only (O2(g), H2(g)).
+bool sets_pe(const SpeciesInfo& gas) {
+    bool electron = false;
+    for (const auto& [coef, id] : gas.reaction) {
+        if (id == kElectron) electron = true;
+        else if (id != kHydrogen && id != kWater) return false;
+    }
+    return electron;
+}
+
+bool holds_electrons(const SpeciesInfo& s) {
+    return std::any_of(s.reaction.begin(), s.reaction.end(), [](const auto& r) { return r.second == kElectron; });
 }
 
 // An entry resolved and converted.
@@ -237,12 +252,15 @@ private:
         } else {
             refuse("", "no pH (give one, or --charge-balance to compute it)");
         }
+        for (const PhaseEntry& ph : s_.phases)
+            if (const auto gas = db_.species(Ref(ph.name)); gas && is_gas_name(ph.name) && sets_pe(*gas)) pe_gas_ = gas->name;
         if (s_.pe) pe_ = *s_.pe;
         else if (s_.eh_mv) pe_ = *s_.eh_mv / 1000.0 * 5040.24 / (p.temperature + 273.16);  // the builder's Eh to pe
         else if (o_.pe) {
             pe_ = *o_.pe;
             notes_.push_back("pe " + general(*o_.pe) + " (--pe)");
         }
+        if (!pe_ && !pe_gas_.empty()) pe_ = kPeerPe;  // the water's own pe, before the gas sets it
         if (pe_) p.fix_pe(*pe_);
         if (pe_ && !s_.redox.empty()) redox_ = s_.redox;
     }
@@ -405,10 +423,20 @@ private:
             const ComponentFigures* carbon = c ? before->find_component(c->name) : nullptr;
             if (carbon) reacted.carbonate(carbon->dissolved);
         }
-        reacted.pH_from_total(total_h->dissolved, before->pH);
+        double proton_total = total_h->dissolved;
+        if (!pe_gas_.empty()) {
+            // The gas sets the pe; what the electron balance of the water holds goes with the
+            // proton balance, as the gas's reaction pairs them.
+            const std::optional<ComponentInfo> e = db_.component(Ref(kElectron));
+            if (const ComponentFigures* total_e = e ? before->find_component(e->name) : nullptr)
+                proton_total -= total_e->dissolved;
+            reacted.pe_from_guess(before->pe);
+        }
+        reacted.pH_from_total(proton_total, before->pH);
         p = std::move(reacted);
         notes_.push_back("with " + joined(names, ", "));
-        if (pe_) notes_.push_back("pe held at " + fixed(*pe_, 2));
+        if (!pe_gas_.empty()) notes_.push_back("pe from " + pe_gas_);
+        else if (pe_) notes_.push_back("pe held at " + fixed(*pe_, 2));
     }
 
     static std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
@@ -420,6 +448,7 @@ private:
     std::vector<std::string> notes_;
     std::vector<Solute> solutes_;
     std::optional<double> pe_;
+    std::string pe_gas_;             // a gas of the phases that sets the pe (O2(g), H2(g))
     std::string redox_;
     std::set<int> given_;            // components given, with those of the states of a split element
     std::set<std::string> split_;    // elements split by pe
@@ -434,6 +463,11 @@ ImportedWater make_water(const Database& db, const Sample& s, const ImportOption
 std::vector<std::string> check_phases(const Database& db, const std::vector<PhaseEntry>& phases) {
     std::vector<std::string> reasons;
     const auto refuse = [&](const PhaseEntry& ph, const std::string& why) { reasons.push_back(ph.where + ": " + why); };
+    // The peer keeps the electrons of the water while it reacts; corvane holds the pe, or
+    // takes it from O2(g) or H2(g).
+    const std::string electron_phase =
+        " changes oxidation states (its reaction holds electrons), which corvane cannot express while the "
+        "peer keeps the electrons of the water (O2(g) and H2(g) can: they set the pe)";
     for (const PhaseEntry& ph : phases) {
         if (!ph.refused.empty()) {
             refuse(ph, ph.refused);
@@ -442,8 +476,12 @@ std::vector<std::string> check_phases(const Database& db, const std::vector<Phas
             if (!gas || !is_gas_name(gas->name)) refuse(ph, ph.name + " is no gas of corvane's database");
             else if (!(ph.amount > 0.0))
                 refuse(ph, "the gas " + ph.name + " with no amount (it may only form) cannot be expressed");
+            else if (holds_electrons(*gas) && !sets_pe(*gas))
+                refuse(ph, "the gas " + ph.name + electron_phase);
         } else if (!db.mineral(Ref(ph.name))) {
             refuse(ph, ph.name + " is no mineral or gas of corvane's database");
+        } else if (holds_electrons(*db.mineral(Ref(ph.name)))) {
+            refuse(ph, "the mineral " + ph.name + electron_phase);
         } else if (ph.si != 0.0) {
             refuse(ph, "the mineral " + ph.name + " at a saturation index of " + general(ph.si) +
                            " cannot be expressed (only at 0)");

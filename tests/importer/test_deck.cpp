@@ -147,6 +147,52 @@ TEST_F(DatabaseTest, EquilibriumPhasesJoinTheirSolution) {
     EXPECT_TRUE(in.waters[1].problem.gases.empty());
 }
 
+// O2(g) among the phases sets the pe (pe + pH = (log P + 83.1843) / 4 from the formation
+// constant of O2(g), 10^-83.1843, with water at activity 1), and the iron given as a total
+// is split and oxidized; a phase whose reaction holds electrons otherwise is refused, as
+// the peer keeps the water's electrons.
+TEST_F(DatabaseTest, OxygenSetsThePeOtherRedoxPhasesAreRefused) {
+    const corvane::Imported in = importtest::deck(
+        "SOLUTION 1\n pH 7\n Na 1\n Cl 1\n Fe 0.01\nEQUILIBRIUM_PHASES 1\n O2(g) -0.7\n Calcite 0 0\nEND\n"
+        "SOLUTION 2\n pH 7\n pe 4\n Na 1\n Cl 1\n S(6) 1\nEQUILIBRIUM_PHASES 2\n Pyrite 0 1\n N2(g) -0.1\nEND\n");
+    ASSERT_EQ(in.waters.size(), 2u) << importtest::reasons(in);
+    const corvane::Problem& p = in.waters[0].problem;
+    EXPECT_TRUE(importtest::has_fixed(p, 2802810));
+    EXPECT_FALSE(importtest::has_fixed(p, 1));
+    const corvane::Result r = corvane::solve(apitest::db(), p);
+    ASSERT_TRUE(r.ok()) << r.error_message;
+    EXPECT_NEAR(r->pe + r->pH, (-0.7 + 83.1843) / 4.0, 0.002);
+    EXPECT_GT(r->find_component("Fe+3")->dissolved, 0.99e-5);
+    const std::string all = importtest::reasons(in);
+    EXPECT_NE(all.find("line 17: the mineral Pyrite changes oxidation states"), std::string::npos) << all;
+    EXPECT_NE(all.find("line 18: the gas N2(g) changes oxidation states"), std::string::npos) << all;
+    EXPECT_TRUE(in.waters[1].problem.finite_solids.empty());  // imported without its phases
+}
+
+// The peer's classic sea water: units ppm, density, "pe" after an element (distributed by
+// the pe, as without it), "gfw", and the data blocks of its own simulation that change the
+// thermodynamics refuse it, though they follow it.
+TEST_F(DatabaseTest, DataBlocksOfTheSameSimulationCountForItsSolutions) {
+    const std::string sea =
+        "SOLUTION 1 SEAWATER\n units ppm\n pH 8.22\n pe 8.451\n density 1.023\n temp 25.0\n"
+        " Ca 412.3\n Mg 1291.8\n Na 10768.0\n K 399.1\n Mn 0.0002 pe\n Si 4.28\n Cl 19353.0\n"
+        " Alkalinity 141.682 as HCO3\n S(6) 2712.0\n N(5) 0.29 gfw 62.0\n N(-3) 0.03 as NH4\n";
+    const corvane::Imported alone = importtest::deck(sea + "END\n");
+    ASSERT_TRUE(alone.ok()) << importtest::reasons(alone);
+    EXPECT_EQ(alone.waters[0].problem.title2, "Mn split by pe 8.45");
+    // ppm is per kilogram of solution (the density does not enter): Ca 412.3 mg over 40.08
+    // g/mol, in the water that the dissolved mass leaves, each analyte weighed as its
+    // component: Si as SiO2 to H4SiO4, alkalinity as HCO3 to half its equivalents of CO3-2,
+    // S(6) as SO4, N(5) with its gfw to NO3-, N(-3) as NH4.
+    const double dissolved = 412.3 + 1291.8 + 10768.0 + 399.1 + 0.0002 + 4.28 / 60.0843 * 96.1163 + 19353.0 +
+                             141.682 / 61.0191 / 2.0 * 60.0111 + 2712.0 / 96.0616 * 96.064 + 0.29 / 62.0 * 62.0067 + 0.03;
+    EXPECT_NEAR(importtest::total(alone.waters[0].problem, 150) / (412.3 / 40.08e3 / (1.0 - dissolved * 1e-6)), 1.0, 2e-7);
+    const corvane::Imported changed = importtest::deck(sea + "SOLUTION_MASTER_SPECIES\n U U+4 0.0 238.029 238.029\nEND\n");
+    EXPECT_TRUE(changed.waters.empty());
+    EXPECT_NE(importtest::reasons(changed).find("the thermodynamic data were changed by SOLUTION_MASTER_SPECIES at line 18"),
+              std::string::npos) << importtest::reasons(changed);
+}
+
 // A gas an element is adjusted to holds the element's total: C(4) at log P(CO2) -3.5 and
 // pH 7 gives log a(CO2) = log K - 3.5 = -1.468 - 3.5 = -4.968 at 25 C (the peer's log K).
 TEST_F(DatabaseTest, ElementAdjustedToAGas) {
