@@ -103,7 +103,8 @@ const std::map<std::string, std::string>& english() {
         {"STRONTIUM", "Sr"},   {"LITHIUM", "Li"},   {"BORON", "B"},       {"URANIUM", "U"},
         {"ARSENIC", "As"},     {"SELENIUM", "Se"},  {"PHOSPHATE", "PO4"}, {"BICARBONATE", "HCO3"},
         {"CARBONATE", "CO3"},  {"SILVER", "Ag"},    {"CESIUM", "Cs"},     {"CAESIUM", "Cs"},
-        {"RUBIDIUM", "Rb"},    {"SULFIDE", "HS"},   {"SULPHIDE", "HS"},
+        {"RUBIDIUM", "Rb"},    {"SULFIDE", "HS"},   {"SULPHIDE", "HS"},   {"DIC", "C(4)"},
+        {"TIC", "C(4)"},       {"TOTALINORGANICCARBON", "C(4)"},
     };
     return table;
 }

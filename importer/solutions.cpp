@@ -262,7 +262,8 @@ private:
 
     // A line of SOLUTION that sets a condition; false when it is an element line.
     bool condition_line(const std::vector<std::string>& w, int line, Sample& s, bool& isotope_noted) {
-        const std::string o = option_word(w[0]);
+        // One-letter abbreviations only with their '-' (U, P and I are elements).
+        const std::string o = w[0].size() == 1 ? lower(w[0]) + "!" : option_word(w[0]);
         const std::string where = at_line(line);
         const auto value = [&](std::size_t k) -> std::optional<double> {
             if (k >= w.size()) {

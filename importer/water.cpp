@@ -121,6 +121,7 @@ public:
         solids(p);
         if (!s_.below_detection.empty()) notes_.push_back("below detection: " + joined(s_.below_detection, ", "));
         if (!s_.no_value.empty()) notes_.push_back("no value: " + joined(s_.no_value, ", "));
+        if (reasons_.empty()) charge_balance(p);
         if (reasons_.empty()) phases(p);
         p.title2 = title_line(notes_.empty() ? s_.source : joined(notes_, "; "));
         return ImportedWater{std::move(p), s_.source, notes_};
@@ -337,6 +338,7 @@ private:
         add_component(p, v.analyte.component, 0.0);
         given_.insert(v.analyte.component);
         p.gas(Ref(gas->name), std::pow(10.0, e.phase_si));
+        phase_guesses(p, *gas, e.phase_si, s_.pH.value_or(kPeerPh), pe_.value_or(kPeerPe));
         notes_.push_back(v.analyte.label + " from " + gas->name + " at log P " + fixed(e.phase_si, 2));
     }
 
@@ -402,6 +404,7 @@ private:
         });
         if (pure) {
             reacted.pH_from_total(0.0, s_.pH.value_or(kPeerPh));
+            phases_guesses(reacted, s_.pH.value_or(kPeerPh));
             p = std::move(reacted);
             notes_.push_back("with " + joined(names, ", "));
             return;
@@ -433,6 +436,7 @@ private:
             reacted.pe_from_guess(before->pe);
         }
         reacted.pH_from_total(proton_total, before->pH);
+        phases_guesses(reacted, before->pH);
         p = std::move(reacted);
         notes_.push_back("with " + joined(names, ", "));
         if (!pe_gas_.empty()) notes_.push_back("pe from " + pe_gas_);
@@ -440,6 +444,116 @@ private:
     }
 
     static std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+    // The pH that balances the charge, found with the pH fixed (corvane converges on a
+    // fixed pH where it may not on the charge balance itself): the charge imbalance falls
+    // as the pH rises, so the root is bracketed from the guess outwards and closed by
+    // regula falsi (Illinois). Nothing when a solve fails or no pH from 0 to 14 balances.
+    std::optional<double> balanced_pH(const Problem& p, double guess) const {
+        constexpr double kStep = 0.5, kTolerance = 1e-7;
+        constexpr int kMaxSolves = 80;
+        int solves = 0;
+        const auto imbalance = [&](double pH) -> std::optional<double> {
+            Problem q = p;
+            q.fix_pH(pH);
+            ++solves;
+            const Result r = solve(db_, q);
+            return r.ok() ? std::optional<double>(r->charge_imbalance) : std::nullopt;
+        };
+        double lo = std::min(std::max(guess, 0.0), 14.0), hi = lo;
+        std::optional<double> f_lo = imbalance(lo), f_hi = f_lo;
+        if (!f_lo) return std::nullopt;
+        while (*f_lo * *f_hi > 0.0) {  // a positive imbalance wants a higher pH
+            if (*f_lo > 0.0) {
+                lo = hi;
+                f_lo = f_hi;
+                hi = std::min(14.0, hi + kStep);
+                f_hi = imbalance(hi);
+            } else {
+                hi = lo;
+                f_hi = f_lo;
+                lo = std::max(0.0, lo - kStep);
+                f_lo = imbalance(lo);
+            }
+            if (!f_lo || !f_hi || ((lo == 0.0 || hi == 14.0) && *f_lo * *f_hi > 0.0)) return std::nullopt;
+        }
+        double x = lo, kept = 0.0;  // kept: the end that stayed last (+1 high, -1 low)
+        while (hi - lo > kTolerance && solves < kMaxSolves) {
+            x = hi - *f_hi * (hi - lo) / (*f_hi - *f_lo);
+            if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+            const std::optional<double> f = imbalance(x);
+            if (!f) return std::nullopt;
+            if (*f == 0.0) break;
+            if (*f * *f_hi > 0.0) {
+                hi = x;
+                f_hi = f;
+                if (kept < 0.0) *f_lo /= 2.0;
+                kept = -1.0;
+            } else {
+                lo = x;
+                f_lo = f;
+                if (kept > 0.0) *f_hi /= 2.0;
+                kept = 1.0;
+            }
+        }
+        return x;
+    }
+
+    // The pH from the charge balance; a water that corvane does not bring to the balance
+    // itself is written at the pH that balances it.
+    void charge_balance(Problem& p) {
+        if (!p.ph_from_charge_balance) return;
+        const double guess = s_.pH.value_or(kPeerPh);
+        if (p.carbonate_as_alkalinity) {
+            // Alkalinity is the charge of the species whose share the pH changes (their
+            // charge and alkalinity add up to that of their component), so the charge
+            // balance does not depend on the pH and no pH can close it.
+            return refuse("", "the pH cannot balance the charge when alkalinity is given: the alkalinity counts the "
+                              "charge of the species the pH changes, so the balance does not depend on the pH "
+                              "(give C(4) instead, or fix the pH)");
+        }
+        if (solve(db_, p).ok()) return;
+        const std::optional<double> root = balanced_pH(p, guess);
+        if (!root) return refuse("", "no pH from 0 to 14 balances the charge");
+        p.fix_pH(*root);
+        notes_.push_back("pH " + fixed(*root, 4) + " balances the charge");
+    }
+
+    // Starting activities for the components a phase brings without a total (guessed from
+    // a total of 0 they would start at 10^-16, CO3-2 at 10^-35, far from the phase): the
+    // phase at its saturation index (a gas at its log P), its components without a total
+    // at one activity, the others at their totals, H+ and the electron at their guesses.
+    static void phase_guesses(Problem& p, const SpeciesInfo& phase, double si, double pH, double pe) {
+        constexpr double kLowest = -20.0;
+        double known = 0.0, unknown = 0.0;
+        std::vector<int> ids;
+        for (const auto& [coef, id] : phase.reaction) {
+            const auto c = std::find_if(p.components.begin(), p.components.end(), [&](const Component& x) { return x.ref.id == id; });
+            if (id == kWater) continue;
+            if (id == kHydrogen) known -= coef * pH;
+            else if (id == kElectron) known -= coef * pe;
+            else if (c != p.components.end() && c->total > 0.0) known += coef * std::log10(c->total);
+            else {
+                unknown += coef;
+                ids.push_back(id);
+            }
+        }
+        if (ids.empty() || unknown == 0.0) return;
+        const double guess = std::min(0.0, std::max(kLowest, (si - phase.logk - known) / unknown));
+        for (int id : ids) {
+            auto c = std::find_if(p.components.begin(), p.components.end(), [&](const Component& x) { return x.ref.id == id; });
+            Component& comp = c != p.components.end() ? *c : p.add(Ref(id), 0.0);
+            if (comp.total == 0.0 && std::isnan(comp.log_guess)) comp.log_guess = guess;
+        }
+    }
+
+    void phases_guesses(Problem& p, double pH) const {
+        for (const PhaseEntry& ph : s_.phases) {
+            if (!(ph.amount > 0.0)) continue;  // one that may only form brings no components
+            const std::optional<SpeciesInfo> s = is_gas_name(ph.name) ? db_.species(Ref(ph.name)) : db_.mineral(Ref(ph.name));
+            if (s) phase_guesses(p, *s, ph.si, pH, pe_.value_or(kPeerPe));
+        }
+    }
 
     const Database& db_;
     const Sample& s_;

@@ -97,13 +97,13 @@ TEST_F(DatabaseTest, SolutionSpreadReadsLikeSolutionBlocks) {
         "SOLUTION_SPREAD\n"
         "  -units mg/l\n"
         "  -temp 15\n"
-        "Number\tDescription\tpH\tCa\tAlkalinity\tN(5)\tFe\n"
-        "\t\t\t\tas HCO3\tas NO3\t\n"
-        "5\tWell A\t7.2\t40.08\t122\t6.2\t\n"
-        "6\tWell B\t7.0 charge\t20\t61\t\t0.5\n");
+        "Number\tDescription\tpH\tCa\tCl\tAlkalinity\tN(5)\tC(4)\tFe\n"
+        "\t\t\t\t\tas HCO3\tas NO3\t\t\n"
+        "5\tWell A\t7.2\t40.08\t35\t122\t6.2\t\t\n"
+        "6\tWell B\t7.0 charge\t20\t30\t\t\t61\t0.5\n");
     const corvane::Imported blocks = importtest::deck(
-        "SOLUTION 5 Well A\n units mg/l\n temp 15\n pH 7.2\n Ca 40.08\n Alkalinity 122 as HCO3\n N(5) 6.2 as NO3\n"
-        "SOLUTION 6 Well B\n units mg/l\n temp 15\n pH 7.0 charge\n Ca 20\n Alkalinity 61 as HCO3\n Fe 0.5\n");
+        "SOLUTION 5 Well A\n units mg/l\n temp 15\n pH 7.2\n Ca 40.08\n Cl 35\n Alkalinity 122 as HCO3\n N(5) 6.2 as NO3\n"
+        "SOLUTION 6 Well B\n units mg/l\n temp 15\n pH 7.0 charge\n Ca 20\n Cl 30\n C(4) 61\n Fe 0.5\n");
     ASSERT_TRUE(spread.ok()) << importtest::reasons(spread);
     ASSERT_TRUE(blocks.ok()) << importtest::reasons(blocks);
     ASSERT_EQ(spread.waters.size(), 2u);
@@ -191,6 +191,22 @@ TEST_F(DatabaseTest, DataBlocksOfTheSameSimulationCountForItsSolutions) {
     EXPECT_TRUE(changed.waters.empty());
     EXPECT_NE(importtest::reasons(changed).find("the thermodynamic data were changed by SOLUTION_MASTER_SPECIES at line 18"),
               std::string::npos) << importtest::reasons(changed);
+}
+
+// A water whose pH the charge balance sets comes to a balanced charge in corvane, also one
+// on which corvane's own charge balance does not converge (written then at the pH that
+// balances it, found with the pH fixed, and said so).
+TEST_F(DatabaseTest, ChargeBalancedWatersComeBalanced) {
+    const corvane::Imported in = importtest::deck(
+        "SOLUTION 157 hard\n temp 8.0\n pH 6.79 charge\n pe 0.82\n Cl 7.053\n Br 0.001161\n Si 0.4977\n"
+        " Li 0.00569\n Na 10.67\n As 0.0009626\n U 1.609e-05\n Al 0.03326\n B 0.04661\n P 0.03921\n Sr 0.03435\n"
+        " Mn 0.03508\n K 0.1695\n C(4) 3.681\nEND\n");
+    ASSERT_TRUE(in.ok()) << importtest::reasons(in);
+    const apitest::Run run = apitest::run_corvane(importtest::problem_file(in));
+    ASSERT_EQ(run.status, 0) << run.report;
+    const apitest::Table t = apitest::parse_table(run.table);
+    ASSERT_EQ(t.figures.count({1, 1}), 1u) << run.table;
+    EXPECT_NEAR(t.figures.at({1, 1}).at("charge_imbalance"), 0.0, 1e-3);
 }
 
 // A gas an element is adjusted to holds the element's total: C(4) at log P(CO2) -3.5 and

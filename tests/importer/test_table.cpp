@@ -85,9 +85,11 @@ TEST_F(DatabaseTest, UnitLineOptionUnitsAndConditions) {
 }
 
 // The pH from the charge balance with --charge-balance (the given pH as the guess, or
-// none); without a pH and without that, the sample is refused.
+// none); without a pH and without that, the sample is refused. With alkalinity the pH
+// cannot balance the charge (the alkalinity counts the charge the pH shifts), which is
+// said; with the inorganic carbon as a total it can.
 TEST_F(DatabaseTest, PhFixedOrFromTheChargeBalance) {
-    const std::string csv = "Sample,pH,Na (mmol/L),Cl (mmol/L),Alkalinity (meq/L)\nA,7.9,2,1,1\nB,,2,1,1\n";
+    const std::string csv = "Sample,pH,Na (mmol/L),Cl (mmol/L),DIC (mmol/L)\nA,7.9,2,1,1.2\nB,,2,1,1.2\n";
     const corvane::Imported fixed = importtest::table(csv);
     ASSERT_EQ(fixed.waters.size(), 1u);
     ASSERT_EQ(fixed.refused.size(), 1u);
@@ -102,6 +104,9 @@ TEST_F(DatabaseTest, PhFixedOrFromTheChargeBalance) {
         ASSERT_TRUE(r.ok()) << r.error_message;
         EXPECT_NEAR(r->charge_imbalance, 0.0, 1e-3);
     }
+    const corvane::Imported alkalinity = importtest::table("pH,Na (mmol/L),Cl (mmol/L),Alkalinity (meq/L)\n7,2,1,1\n", o);
+    EXPECT_NE(importtest::reasons(alkalinity).find("the pH cannot balance the charge when alkalinity is given"),
+              std::string::npos) << importtest::reasons(alkalinity);
 }
 
 // What makes the table unusable is an error of the whole table, naming the column; what
