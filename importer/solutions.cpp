@@ -202,6 +202,8 @@ public:
         if (!out_.errors.empty()) return std::move(out_);
         for (Phases& p : phases_) attach(p);
         make_waters();
+        std::stable_sort(refused_.begin(), refused_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [line, r] : refused_) out_.refused.push_back(std::move(r));
         return std::move(out_);
     }
 
@@ -244,11 +246,13 @@ private:
         }
     }
 
+    // What cannot be imported, listed in the order of the deck at the end.
+    void refused(int line, RefusedWater r) { refused_.emplace_back(line, std::move(r)); }
+
     void refuse_block(const Block& b, const std::string& why) {
         const std::string rest = trimmed(b.rest);
-        out_.refused.push_back(RefusedWater{upper_keyword(b.keyword) + (rest.empty() ? "" : " " + rest) + " at " +
-                                                at_line(b.line),
-                                            "", {upper_keyword(b.keyword) + " " + why}});
+        refused(b.line, RefusedWater{upper_keyword(b.keyword) + (rest.empty() ? "" : " " + rest) + " at " + at_line(b.line),
+                                     "", {upper_keyword(b.keyword) + " " + why}});
     }
 
     Sample new_sample(const Block& b, const Numbered& n) const {
@@ -506,10 +510,10 @@ private:
 
     void attach(Phases& p) {
         const std::string source = "EQUILIBRIUM_PHASES " + std::to_string(p.number) + " at " + at_line(p.line);
-        const auto refuse = [&](const std::string& why) { out_.refused.push_back(RefusedWater{source, "", {why}}); };
+        const auto refuse = [&](const std::string& why) { refused(p.line, RefusedWater{source, "", {why}}); };
         if (!p.refused.empty()) return refuse(p.refused);
         const std::vector<std::string> problems = importer::check_phases(db_, p.phases);
-        if (!problems.empty()) return out_.refused.push_back(RefusedWater{source, "", problems});
+        if (!problems.empty()) return refused(p.line, RefusedWater{source, "", problems});
         if (const auto r = reactants_.find(p.simulation); r != reactants_.end())
             return refuse("EQUILIBRIUM_PHASES reacts together with " + r->second.front().first + " at " +
                           at_line(r->second.front().second) + ", which corvane cannot express");
@@ -547,7 +551,7 @@ private:
             std::vector<std::string> reasons;
             ImportedWater w = importer::make_water(db_, s->sample, o_, reasons);
             if (reasons.empty()) out_.waters.push_back(std::move(w));
-            else out_.refused.push_back(RefusedWater{s->sample.source, s->sample.title, reasons});
+            else refused(s->line, RefusedWater{s->sample.source, s->sample.title, reasons});
         }
     }
 
@@ -557,6 +561,7 @@ private:
     std::vector<Solution> solutions_;
     std::vector<Solution> extra_;   // solutions of earlier simulations reacted through USE
     std::vector<Phases> phases_;
+    std::vector<std::pair<int, RefusedWater>> refused_;  // with the line each begins on
     std::map<int, std::vector<std::pair<std::string, int>>> reactants_;  // simulation -> blocks not expressible
     std::map<int, int> uses_;                   // simulation -> solution it USEs
     std::vector<std::pair<int, int>> saves_;    // (solution, line) of SAVE

@@ -21,6 +21,7 @@ namespace py = pybind11;
 void bind_water(py::module_& m);    // Water, Surface, Reaction, read_adsorption_file
 void bind_results(py::module_& m);  // Result, Equilibrium, State, solve
 void bind_tables(py::module_& m);   // the batches: tables, sweeps, problem files
+void bind_importers(py::module_& m);  // laboratory tables and the peer's decks
 
 // An error of the input, raised as corvane.ProblemError with its number and message.
 struct InputError : std::runtime_error {

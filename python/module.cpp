@@ -110,4 +110,5 @@ PYBIND11_MODULE(_corvane, m) {
     corvane::python::bind_water(m);
     corvane::python::bind_results(m);
     corvane::python::bind_tables(m);
+    corvane::python::bind_importers(m);
 }

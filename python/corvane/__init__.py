@@ -14,6 +14,7 @@ pool. corvane.dask.solve_table does the same over the partitions of a Dask DataF
 """
 import os
 import threading
+import warnings
 
 import pandas as pd
 
@@ -23,8 +24,8 @@ from ._corvane import (Database, Equilibrium, Reaction, Result, State, Surface, 
 from ._errors import DatabaseError, ProblemError
 
 __all__ = ["Database", "DatabaseError", "Equilibrium", "ProblemError", "Reaction", "Result",
-           "State", "Surface", "Water", "database_at", "read_adsorption_file", "run_file",
-           "solve", "solve_table", "sweep"]
+           "State", "Surface", "Water", "database_at", "from_phreeqc", "read_adsorption_file",
+           "read_table", "run_file", "solve", "solve_table", "sweep"]
 
 
 def _installed_database():
@@ -121,3 +122,49 @@ def run_file(path, db):
     cols = _corvane._problem_file_columns(db, text)
     index = pd.MultiIndex.from_arrays([cols["problem"] + 1, cols["sweep"]], names=["problem", "sweep"])
     return _frame(cols, index)
+
+
+def _imported(result, keep_going):
+    """The waters of an import; what was refused raises a ProblemError (error number 0)
+    naming each sample or block with its reasons, or, with keep_going, is a warning."""
+    waters, refused, errors, _, notes = result
+    for note in notes:
+        warnings.warn(note)
+    if errors:
+        raise ProblemError(0, "\n".join(errors))
+    if refused:
+        lines = ["%d of %d cannot be imported:" % (len(refused), len(refused) + len(waters))]
+        for source, title, reasons in refused:
+            lines.append(source + (" (%s)" % title if title and title not in source else "") + ":")
+            lines.extend("    " + r for r in reasons)
+        if not keep_going:
+            raise ProblemError(0, "\n".join(lines))
+        warnings.warn("\n".join(lines))
+    return waters
+
+
+def read_table(path, db=None, keep_going=False, units=None, charge_balance=False, solids=(),
+               all_solids=False, report="full", pe=None, ignore=()):
+    """The samples of a laboratory table (CSV; one row per sample, the unit in each heading
+    as in "Ca (mg/L)" or "NO3 (mg/L as N)") as Waters in mol/kg, as corimport makes them
+    (README, "Bring your waters"): `units` for the columns that name none, the pH from the
+    charge balance, solids that may precipitate, the report level, a pe for the samples
+    without one, columns to ignore. A value below detection or without a number leaves the
+    analyte out of that sample, which its title2 says. A sample that cannot be imported
+    raises a ProblemError naming it (with keep_going, a warning, and the others come back).
+    """
+    db = db if db is not None else _default_database()
+    return _imported(_corvane._read_table(db, os.fspath(path), units, bool(charge_balance), list(solids),
+                                          bool(all_solids), report, pe, list(ignore)), keep_going)
+
+
+def from_phreeqc(text, db=None, keep_going=False, charge_balance=False, solids=(), all_solids=False,
+                 report="full", pe=None):
+    """The SOLUTION and SOLUTION_SPREAD blocks of an input deck of the peer program (its
+    text) as Waters in mol/kg, with the EQUILIBRIUM_PHASES that react them, as corimport
+    makes them. What the model cannot express raises a ProblemError naming each block with
+    its reasons (with keep_going, a warning, and the others come back).
+    """
+    db = db if db is not None else _default_database()
+    return _imported(_corvane._from_phreeqc(db, text, bool(charge_balance), list(solids), bool(all_solids),
+                                            report, pe), keep_going)
