@@ -184,21 +184,14 @@ int corimport_command(const std::vector<std::string>& args, const fs::path& cwd,
     if (common::is_database_file_name(output.filename().string()))
         return usage_error(console, "the problem file would be named as a database file: " + o.output);
 
-    fs::path db_dir;
-    if (Database::complete(cwd)) db_dir = cwd;
-    else if (!o.db.empty()) db_dir = (cwd / o.db).lexically_normal();
-    else if (!installed_db.empty()) db_dir = installed_db;
-    if (db_dir.empty() || !Database::complete(db_dir))
-        return usage_error(console, "no database found (the working directory, " +
-                                        (o.db.empty() ? std::string("the installed one") : "--db " + o.db) +
-                                        "); name the database folder with --db DIR (a build has it in build/db)");
+    // The database folder as corvane chooses it: the working directory when it holds all
+    // seven files, else --db, else the installed suite's.
     std::optional<Database> db;
     try {
-        db.emplace(db_dir);
+        db.emplace(Database::locate(o.db.empty() ? fs::path() : (cwd / o.db).lexically_normal(), installed_db, cwd));
     } catch (const DatabaseError& e) {
         return usage_error(console, e.what());
     }
-
     for (const std::string& solid : io.solids)
         if (!db->mineral(Ref(solid))) return usage_error(console, "--solids: " + solid + " is no mineral of corvane's database");
 
