@@ -396,12 +396,15 @@ std::optional<Analyte> analyte(std::string_view raw, Dialect d) {
 std::optional<double> weight_as(const Analyte& a, std::string_view formula, std::string& why) {
     const std::string f = trimmed(formula);
     if (a.kind == Analyte::Kind::alkalinity) {
-        const std::string key = folded(f);
-        if (key == "CACO3") return *formula_weight("CaCO3") / 2.0;
-        if (key == "HCO3" || key == "HCO3-") return *formula_weight("HCO3");
-        if (key == "CO3" || key == "CO3-2") return *formula_weight("CO3") / 2.0;
-        why = "alkalinity is weighed as CaCO3, HCO3 or CO3, not as " + f;
-        return std::nullopt;
+        // Per equivalent: a carbonate holds 2 per carbon (CaCO3, CO3, Ca0.5(CO3)0.5 one per
+        // half), a bicarbonate 1 (HCO3, NaHCO3).
+        const std::optional<double> w = formula_weight(f);
+        const double carbon = element_count(f, "C");
+        if (!w || !(carbon > 0.0)) {
+            why = "alkalinity is weighed as a carbonate or bicarbonate (CaCO3, HCO3, CO3), not as " + f;
+            return std::nullopt;
+        }
+        return *w / (carbon * (element_count(f, "H") > 0.0 ? 1.0 : 2.0));
     }
     const auto w = formula_weight(f);
     if (!w) {

@@ -289,7 +289,11 @@ private:
             }
         } else if (o == "pe") {
             if (const auto v = value(1)) s.pe = *v;
-            if (w.size() > 2) s.refused.push_back(where + ": the pe adjusted to " + w[2] + " cannot be expressed");
+            if (w.size() > 2) {
+                s.pe_phase = w[2];
+                if (w.size() > 3)
+                    if (const auto si = importer::number(w[3])) s.pe_phase_si = *si;
+            }
         } else if (o == "redox") {
             if (w.size() > 1) s.redox = w[1];
         } else if (is_option(o, {"units", "unit", "u"})) {

@@ -71,7 +71,7 @@ std::string leading_symbol(std::string_view name) {
 }
 
 bool is_gas_name(std::string_view name) {
-    return name.size() > 3 && name.substr(name.size() - 3) == "(g)";
+    return name.size() > 3 && (name.substr(name.size() - 3) == "(g)" || name.substr(name.size() - 3) == "(G)");
 }
 
 // A gas that sets the pe: one made of electrons, protons and water only (O2(g), H2(g)).
@@ -262,8 +262,20 @@ private:
             notes_.push_back("pe " + general(*o_.pe) + " (--pe)");
         }
         if (!pe_ && !pe_gas_.empty()) pe_ = kPeerPe;  // the water's own pe, before the gas sets it
+        if (!s_.pe_phase.empty()) return pe_from_gas(p);
         if (pe_) p.fix_pe(*pe_);
         if (pe_ && !s_.redox.empty()) redox_ = s_.redox;
+    }
+
+    // The pe adjusted to a gas: O2(g) or H2(g) held at its pressure sets it.
+    void pe_from_gas(Problem& p) {
+        const std::optional<SpeciesInfo> gas = db_.species(Ref(s_.pe_phase));
+        if (!gas || !is_gas_name(gas->name) || !sets_pe(*gas))
+            return refuse("", "the pe adjusted to " + s_.pe_phase + " cannot be expressed (only to O2(g) or H2(g))");
+        if (!pe_) pe_ = kPeerPe;
+        p.pe_from_guess(*pe_);
+        p.gas(Ref(gas->name), std::pow(10.0, s_.pe_phase_si));
+        notes_.push_back("pe from " + gas->name + " at log P " + fixed(s_.pe_phase_si, 2));
     }
 
     // The components of the solutes, in the order given.

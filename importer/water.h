@@ -47,6 +47,8 @@ struct Sample {
     std::optional<double> pH;
     bool pH_charge = false;        // the pH from the charge balance (pH: the guess)
     std::optional<double> pe;
+    std::string pe_phase;          // a gas the pe is taken from (O2(g)), with its log P
+    double pe_phase_si = 0.0;
     std::optional<double> eh_mv;   // Eh in millivolts
     std::string redox;             // the couple the peer would take the pe from
     std::optional<Unit> units;     // for the entries that carry none

@@ -123,6 +123,8 @@ const Case kDeckCases[] = {
     {"Alkalinity 100.0911 as CaCO3", "", 140, kCO3},
     {"Alkalinity 61.0191 as HCO3", "", 140, kHalfCO3},
     {"Alkalinity 2 meq/l", "", 140, kCO3},
+    {"Alkalinity 50.04555 as Ca0.5(CO3)0.5", "", 140, kHalfCO3},  // half a CaCO3: one equivalent
+    {"Alkalinity 84.0089 as NaHCO3", "", 140, kHalfCO3},          // 22.9898 + 61.0191: one equivalent
 };
 
 class DeckConversion : public DatabaseTest, public ::testing::WithParamInterface<Case> {};

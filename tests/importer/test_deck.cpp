@@ -167,6 +167,15 @@ TEST_F(DatabaseTest, OxygenSetsThePeOtherRedoxPhasesAreRefused) {
     EXPECT_NE(all.find("line 17: the mineral Pyrite changes oxidation states"), std::string::npos) << all;
     EXPECT_NE(all.find("line 18: the gas N2(g) changes oxidation states"), std::string::npos) << all;
     EXPECT_TRUE(in.waters[1].problem.finite_solids.empty());  // imported without its phases
+    // The same on the pe line of the solution itself.
+    const corvane::Imported own = importtest::deck("SOLUTION 1\n pH 7\n pe 12 O2(g) -0.7\n Na 1\n Cl 1\n Fe 0.01\n");
+    ASSERT_TRUE(own.ok()) << importtest::reasons(own);
+    const corvane::Result o = corvane::solve(apitest::db(), own.waters[0].problem);
+    ASSERT_TRUE(o.ok()) << o.error_message;
+    EXPECT_NEAR(o->pe, (-0.7 + 83.1843) / 4.0 - 7.0, 0.002);
+    EXPECT_NE(importtest::reasons(importtest::deck("SOLUTION 1\n pe 4 Pyrite\n Na 1\n"))
+                  .find("the pe adjusted to Pyrite cannot be expressed (only to O2(g) or H2(g))"),
+              std::string::npos);
 }
 
 // The peer's classic sea water: units ppm, density, "pe" after an element (distributed by

@@ -125,7 +125,7 @@ TEST_F(DatabaseTest, ErrorsNameTheColumnAndRow) {
          "column 4 \"S(6) (mg/L)\" gives S(6) again (column 3 \"SO4 (mg/L)\")", true},
         {"Sample,pH,Fe (mg/L),Fe(2) (mg/L)\nA,7,1,1\n", "gives Fe(2) again", true},
         {"Sample,pH,NO3 (mg/L as P)\nA,7,1\n", "column 3 \"NO3 (mg/L as P)\": P holds no N", true},
-        {"Sample,pH,Alkalinity (mg/L as NaCl)\nA,7,1\n", "alkalinity is weighed as CaCO3, HCO3 or CO3", true},
+        {"Sample,pH,Alkalinity (mg/L as NaCl)\nA,7,1\n", "alkalinity is weighed as a carbonate or bicarbonate", true},
         {"Sample,pH (mg/L),Ca (mg/L)\nA,7,1\n", "pH takes no unit of concentration", true},
         {"Sample,pH,Ca (mg/L)\nA,7,40\nB,7,-3\n",
          "row 3 (B): row 3, column \"Ca (mg/L)\": negative concentration -3 of Ca", false},
