@@ -42,6 +42,7 @@ constexpr double kPeerPe = 4.0;          // the peer's pe when a block gives non
 constexpr double kDefaultTemperature = 25.0;
 constexpr double kCo3Gfw = 60.0111;      // g/mol of CO3-2, for the dissolved mass of alkalinity
 constexpr std::size_t kTitleWidth = 75;
+constexpr int kIterations = 100;         // the iteration limit of the problems (corvane's default is 40)
 constexpr double kMaxTemperature = 300.0;  // below the critical point of water, which the model's water needs
 
 std::string fixed(double v, int decimals) {
@@ -114,6 +115,7 @@ public:
         p.title = s_.title;
         p.units = Units::mol_kg;
         p.stop_on_imbalance = false;
+        p.max_iterations = kIterations;
         p.report = o_.report;
         conditions(p);
         solutes(p);

@@ -86,7 +86,7 @@ TEST_F(DatabaseTest, OptionsReachTheProblemFile) {
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Solution 1: River water");
     EXPECT_EQ(lines[1], "pH from the charge balance");
-    EXPECT_EQ(lines[3], "0 0 1 1 0 1 0 0 0 2 0 0 0");
+    EXPECT_EQ(lines[3], "0 0 1 1 2 1 0 0 0 2 0 0 0");  // 100 iterations
     bool possible = false;
     for (std::size_t k = 0; k + 2 < lines.size(); ++k)
         if (lines[k] == "  5   2") possible = lines[k + 1].find("Calcite") != std::string::npos;
