@@ -10,8 +10,9 @@
 //      per kilogram of water as it stands;
 //   3. the problem: temperature, the pH fixed or from the charge balance, the pe fixed,
 //      the components; an element of several valence states entered as a total becomes its
-//      principal state with the redox couples to the others when a pe is given, the
-//      principal state alone otherwise; alkalinity as carbonate alkalinity; a gas an
+//      principal state with the redox couples to the others when a pe is given (in a
+//      deck, the peer's pe 4 when the block gives none), the principal state alone
+//      otherwise; alkalinity as carbonate alkalinity; a gas an
 //      element is adjusted to held at its pressure; with the electron in the problem, the
 //      species the electron makes of a valence state that was entered alone are left out,
 //      as the peer has no species of a state not entered;
@@ -250,7 +251,7 @@ private:
         if (!pe_ && !pe_gas_.empty()) pe_ = kPeerPe;  // the water's own pe, before the gas sets it
         if (!s_.pe_phase.empty()) return pe_from_gas(p);
         if (pe_) p.fix_pe(*pe_);
-        if (pe_ && !s_.redox.empty()) redox_ = s_.redox;
+        redox_ = s_.redox;
     }
 
     // The pe adjusted to a gas: O2(g) or H2(g) held at its pressure sets it.
@@ -283,6 +284,12 @@ private:
             given_.insert(a.component);
             if (a.kind != Analyte::Kind::total) continue;
             const std::string principal = state_label(*a.element, a.component);
+            if (!pe_ && s_.dialect == Dialect::peer) {
+                // The peer distributes it by its own pe when the block gives none.
+                pe_ = kPeerPe;
+                p.fix_pe(kPeerPe);
+                notes_.push_back("pe 4 (none given)");
+            }
             if (!pe_) {
                 notes_.push_back(a.label + " as " + principal + " (no pe)");
                 continue;
@@ -321,8 +328,6 @@ private:
                                            " cannot be expressed");
             return refuse(e.where, e.phase + " is no gas of corvane's database");
         }
-        if (v.analyte.kind == Analyte::Kind::total && pe_)
-            return refuse(e.where, e.name + " split by pe and adjusted to " + e.phase + " cannot be expressed");
         if (o_.charge_balance || s_.pH_charge)
             return refuse(e.where, e.name + " adjusted to " + e.phase + " with the pH from the charge balance cannot be expressed");
         for (const auto& [coef, id] : gas->reaction) {

@@ -43,7 +43,8 @@ TEST_F(DatabaseTest, GeneralRulesOfTheFormat) {
 }
 
 // An element entered as a total: with a pe its principal state, the couples to its other
-// states and the pe fixed; without one its principal state alone; each said in the title.
+// states and the pe fixed (a deck without one has the peer's pe 4); a table without a pe
+// gives its principal state alone; each said in the title.
 TEST_F(DatabaseTest, ElementsOfSeveralStatesSplitByPe) {
     const corvane::Imported with_pe = importtest::deck("SOLUTION\n pH 7\n pe 4\n Fe 0.1\n N 1\n S 2\n");
     ASSERT_TRUE(with_pe.ok()) << importtest::reasons(with_pe);
@@ -62,15 +63,21 @@ TEST_F(DatabaseTest, ElementsOfSeveralStatesSplitByPe) {
                      r->find_component("NH4+1")->dissolved;
     EXPECT_NEAR(n, 1.0e-3, 1e-7);
 
+    // A block without a pe: the peer's own pe 4, said so.
     const corvane::Imported no_pe = importtest::deck("SOLUTION\n pH 7\n Fe 0.1\n");
     ASSERT_TRUE(no_pe.ok());
-    EXPECT_TRUE(no_pe.waters[0].problem.fixed.size() == 1u);  // the pH only
-    EXPECT_EQ(no_pe.waters[0].problem.title2, "Fe as Fe(2) (no pe)");
+    EXPECT_TRUE(importtest::has_fixed(no_pe.waters[0].problem, 2802810));
+    EXPECT_EQ(no_pe.waters[0].problem.title2, "pe 4 (none given); Fe split by pe 4.00");
+    // A table without pe: the principal state alone; with --pe, split by it.
+    const corvane::Imported table = importtest::table("pH,Fe (mg/L)\n7,1\n");
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ(table.waters[0].problem.fixed.size(), 1u);  // the pH only
+    EXPECT_EQ(table.waters[0].problem.title2, "Fe as Fe(2) (no pe)");
     corvane::ImportOptions o;
-    o.pe = 4.0;
-    const corvane::Imported default_pe = importtest::deck("SOLUTION\n pH 7\n Fe 0.1\n", o);
-    EXPECT_TRUE(importtest::has_fixed(default_pe.waters[0].problem, 2802810));
-    EXPECT_EQ(default_pe.waters[0].problem.title2, "pe 4 (--pe); Fe split by pe 4.00");
+    o.pe = 8.0;
+    const corvane::Imported given = importtest::table("pH,Fe (mg/L)\n7,1\n", o);
+    EXPECT_TRUE(importtest::has_fixed(given.waters[0].problem, 2802810));
+    EXPECT_EQ(given.waters[0].problem.title2, "pe 8 (--pe); Fe split by pe 8.00");
 }
 
 // A valence state entered alone keeps its own species only, as the peer has none of a
