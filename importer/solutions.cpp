@@ -414,7 +414,13 @@ private:
                 if (!heads[j].empty() && heads[j][0] == '[') continue;  // isotopes
                 std::vector<std::string> w = importer::deck_words(c[j] + " " + specs[j]);
                 w.insert(w.begin(), heads[j]);
-                if (!condition_line(w, l.number, s, isotope_noted)) element_line(w, l.number, s);
+                if (condition_line(w, l.number, s, isotope_noted)) continue;
+                // As in a table: a value below detection or without a number leaves the
+                // element out of that solution.
+                const importer::Cell v = importer::cell(w[1]);
+                if (v.kind == importer::Cell::Kind::below_detection) s.below_detection.push_back(heads[j]);
+                else if (v.kind != importer::Cell::Kind::number) s.no_value.push_back(heads[j]);
+                else element_line(w, l.number, s);
             }
             next_number = number + 1;
             s.title = "Solution " + std::to_string(number) + (description.empty() ? "" : ": " + description);

@@ -106,8 +106,11 @@ public:
         solutes(p);
         electron_species(p);
         solids(p);
-        if (!s_.below_detection.empty()) notes_.push_back("below detection: " + joined(s_.below_detection, ", "));
-        if (!s_.no_value.empty()) notes_.push_back("no value: " + joined(s_.no_value, ", "));
+        // What was left out goes first in the title line.
+        std::vector<std::string> left_out;
+        if (!s_.below_detection.empty()) left_out.push_back("below detection: " + joined(s_.below_detection, ", "));
+        if (!s_.no_value.empty()) left_out.push_back("no value: " + joined(s_.no_value, ", "));
+        notes_.insert(notes_.begin(), left_out.begin(), left_out.end());
         if (reasons_.empty()) charge_balance(p);
         if (reasons_.empty()) phases(p);
         p.title2 = title_line(notes_.empty() ? s_.source : joined(notes_, "; "));
@@ -291,7 +294,7 @@ private:
                 notes_.push_back("pe 4 (none given)");
             }
             if (!pe_) {
-                notes_.push_back(a.label + " as " + principal + " (no pe)");
+                principal_.push_back(a.label + " as " + principal);
                 continue;
             }
             if (!redox_.empty())
@@ -300,9 +303,11 @@ private:
             for (const ValenceState& st : a.element->states)
                 if (st.component != 0) given_.insert(st.component);
             split_.insert(a.element->symbol);
-            notes_.push_back(a.label + " split by pe " + fixed(*pe_, 2));
+            split_labels_.push_back(a.label);
         }
         if (has_alkalinity) p.alkalinity(alkalinity, AlkalinityUnits::eq_l);  // mol/kg: half of it as CO3-2
+        if (!principal_.empty()) notes_.push_back(joined(principal_, ", ") + " (no pe)");
+        if (!split_labels_.empty()) notes_.push_back(joined(split_labels_, ", ") + " split by pe " + fixed(*pe_, 2));
     }
 
     static std::string state_label(const Element& e, int component) {
@@ -487,6 +492,8 @@ private:
     std::string redox_;
     std::set<int> given_;            // components given, with those of the states of a split element
     std::set<std::string> split_;    // elements split by pe
+    std::vector<std::string> split_labels_;  // as the notes name them
+    std::vector<std::string> principal_;     // totals taken as their principal state, for the notes
 };
 
 }  // namespace

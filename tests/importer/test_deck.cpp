@@ -53,7 +53,7 @@ TEST_F(DatabaseTest, ElementsOfSeveralStatesSplitByPe) {
     EXPECT_TRUE(importtest::has_fixed(p, 1));
     EXPECT_DOUBLE_EQ(importtest::total(p, 280), 1.0e-4);
     EXPECT_DOUBLE_EQ(importtest::total(p, 492), 1.0e-3);
-    EXPECT_EQ(p.title2, "Fe split by pe 4.00; N split by pe 4.00; S split by pe 4.00");
+    EXPECT_EQ(p.title2, "Fe, N, S split by pe 4.00");
     const corvane::Result r = corvane::solve(apitest::db(), p);
     ASSERT_TRUE(r.ok()) << r.error_message;
     // Mass is kept over the states: Fe(2) and Fe(3) hold the iron, the nitrogen is
@@ -97,8 +97,9 @@ TEST_F(DatabaseTest, StatesEnteredAloneKeepTheirSpecies) {
 }
 
 // SOLUTION_SPREAD reads like a table: options first, the headings, a line of units and
-// "as" forms, one solution per row; an empty cell leaves the element out. Its solutions
-// are the same problems as the SOLUTION blocks that say the same.
+// "as" forms, one solution per row; an empty cell leaves the element out, and so does a
+// value below detection or without a number, said in the title line. Its solutions are
+// the same problems as the SOLUTION blocks that say the same.
 TEST_F(DatabaseTest, SolutionSpreadReadsLikeSolutionBlocks) {
     const corvane::Imported spread = importtest::deck(
         "SOLUTION_SPREAD\n"
@@ -106,8 +107,8 @@ TEST_F(DatabaseTest, SolutionSpreadReadsLikeSolutionBlocks) {
         "  -temp 15\n"
         "Number\tDescription\tpH\tCa\tCl\tAlkalinity\tN(5)\tC(4)\tFe\n"
         "\t\t\t\t\tas HCO3\tas NO3\t\t\n"
-        "5\tWell A\t7.2\t40.08\t35\t122\t6.2\t\t\n"
-        "6\tWell B\t7.0 charge\t20\t30\t\t\t61\t0.5\n");
+        "5\tWell A\t7.2\t40.08\t35\t122\t6.2\t\t<0.01\n"
+        "6\tWell B\t7.0 charge\t20\t30\t\tn.a.\t61\t0.5\n");
     const corvane::Imported blocks = importtest::deck(
         "SOLUTION 5 Well A\n units mg/l\n temp 15\n pH 7.2\n Ca 40.08\n Cl 35\n Alkalinity 122 as HCO3\n N(5) 6.2 as NO3\n"
         "SOLUTION 6 Well B\n units mg/l\n temp 15\n pH 7.0 charge\n Ca 20\n Cl 30\n C(4) 61\n Fe 0.5\n");
@@ -118,13 +119,16 @@ TEST_F(DatabaseTest, SolutionSpreadReadsLikeSolutionBlocks) {
         const corvane::Problem& s = spread.waters[k].problem;
         const corvane::Problem& b = blocks.waters[k].problem;
         EXPECT_EQ(s.title, b.title);
-        // The same problem file but for the second title line, which names the source.
+        // The same problem file but for the second title line, which names the source and
+        // what was left out.
         const std::vector<std::string> from_spread = apitest::lines_of(corvane::problem_file_text(apitest::db(), s));
         const std::vector<std::string> from_blocks = apitest::lines_of(corvane::problem_file_text(apitest::db(), b));
         EXPECT_EQ(std::vector<std::string>(from_spread.begin() + 2, from_spread.end()),
                   std::vector<std::string>(from_blocks.begin() + 2, from_blocks.end()));
     }
     EXPECT_EQ(spread.waters[0].problem.title, "Solution 5: Well A");
+    EXPECT_EQ(spread.waters[0].problem.title2, "below detection: Fe");
+    EXPECT_EQ(spread.waters[1].problem.title2, "no value: N(5); pH from the charge balance; pe 4 (none given); Fe split ...");
     EXPECT_TRUE(spread.waters[1].problem.ph_from_charge_balance);
     EXPECT_TRUE(std::isnan(importtest::total(spread.waters[1].problem, 492)));
 }
