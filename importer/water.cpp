@@ -110,6 +110,7 @@ public:
         std::vector<std::string> left_out;
         if (!s_.below_detection.empty()) left_out.push_back("below detection: " + joined(s_.below_detection, ", "));
         if (!s_.no_value.empty()) left_out.push_back("no value: " + joined(s_.no_value, ", "));
+        if (!zero_.empty()) left_out.push_back("zero: " + joined(zero_, ", "));
         notes_.insert(notes_.begin(), left_out.begin(), left_out.end());
         if (reasons_.empty()) charge_balance(p);
         if (reasons_.empty()) phases(p);
@@ -137,6 +138,10 @@ private:
             return refuse(e.where, a->label + " has no component of its own in corvane's database");
         if (!std::isfinite(e.value)) return refuse(e.where, e.name + " is not a number");
         if (e.value < 0.0) return refuse(e.where, "negative concentration " + general(e.value) + " of " + e.name);
+        if (e.value == 0.0 && e.phase.empty()) {
+            zero_.push_back(e.name);  // nothing of it: a component without a total has no equilibrium
+            return;
+        }
         if (e.charge)
             return refuse(e.where, "the charge balance on " + a->label +
                                        " cannot be expressed (corvane balances the charge on the pH only)");
@@ -494,6 +499,7 @@ private:
     std::set<std::string> split_;    // elements split by pe
     std::vector<std::string> split_labels_;  // as the notes name them
     std::vector<std::string> principal_;     // totals taken as their principal state, for the notes
+    std::vector<std::string> zero_;          // analytes given as 0, left out
 };
 
 }  // namespace

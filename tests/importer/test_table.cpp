@@ -9,13 +9,14 @@ namespace {
 
 using importtest::DatabaseTest;
 
-// "<5", "ND" and "bdl" are below detection; an empty cell, "n.a." and "-" have no value.
-// Either leaves the analyte out of that sample only, and its second title line says so.
+// "<5", "ND" and "bdl" are below detection; an empty cell, "n.a." and "-" have no value;
+// 0 is nothing of it. Each leaves the analyte out of that sample only (a component
+// without a total has no equilibrium), and its second title line says so.
 TEST_F(DatabaseTest, CellsBelowDetectionOrWithoutValueLeaveTheAnalyteOut) {
     const corvane::Imported in = importtest::table(
         "Sample,pH,Ca (mg/L),Zn (ug/L),Cu (ug/L),Pb (ug/L),Ni (ug/L)\n"
         "A,7.0,40,<5,ND,n.a.,bdl\n"
-        "B,7.5,20,,-,3,2\n");
+        "B,7.5,20,,-,3,0.00\n");
     ASSERT_TRUE(in.ok()) << importtest::reasons(in);
     ASSERT_EQ(in.waters.size(), 2u);
     const corvane::Problem& a = in.waters[0].problem;
@@ -26,7 +27,8 @@ TEST_F(DatabaseTest, CellsBelowDetectionOrWithoutValueLeaveTheAnalyteOut) {
     EXPECT_TRUE(std::isnan(importtest::total(b, 950)));
     EXPECT_TRUE(std::isnan(importtest::total(b, 231)));
     EXPECT_GT(importtest::total(b, 600), 0.0);
-    EXPECT_EQ(b.title2, "no value: Zn, Cu");
+    EXPECT_TRUE(std::isnan(importtest::total(b, 540)));
+    EXPECT_EQ(b.title2, "no value: Zn, Cu; zero: Ni");
     for (const corvane::ImportedWater& w : in.waters) EXPECT_TRUE(corvane::solve(apitest::db(), w.problem).ok());
 }
 
