@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "importer/deck.h"
 #include "importer/import.h"
+#include "importer/reaction.h"
 #include "importer/units.h"
 #include "importer/water.h"
 
@@ -193,7 +194,7 @@ int corimport_command(const std::vector<std::string>& args, const fs::path& cwd,
         return usage_error(console, e.what());
     }
     for (const std::string& solid : io.solids)
-        if (!db->mineral(Ref(solid))) return usage_error(console, "--solids: " + solid + " is no mineral of corvane's database");
+        if (!phase(*db, solid) || is_gas_name(solid)) return usage_error(console, "--solids: " + solid + " is no mineral of corvane's database");
 
     std::string text;
     if (!common::load_file(input, text)) return usage_error(console, "the input " + o.input + " cannot be read");

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "common/files.h"
+#include "importer/text.h"
 
 namespace corvane::importer {
 
@@ -23,10 +28,48 @@ std::string general(double v) {
     return buf;
 }
 
+// The names of the source by which the database's list names its records ("...; source
+// Rhodochrosite (MnCO3)"), folded, to the database's names; read once per folder.
+const std::map<std::string, std::string>& source_names(const Database& db) {
+    static std::mutex lock;
+    static std::map<std::string, std::map<std::string, std::string>> by_folder;
+    std::lock_guard<std::mutex> hold(lock);
+    const std::string key = db.folder().string();
+    const auto at = by_folder.find(key);
+    if (at != by_folder.end()) return at->second;
+    std::map<std::string, std::string>& names = by_folder[key];
+    std::string text;
+    const auto path = common::find_file(db.folder(), "IDLIST.TXT");
+    if (!path || !common::load_file(*path, text)) return names;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        const std::vector<std::string> w = words(line);
+        const std::size_t source = line.find("; source ");
+        if (w.size() < 3 || source == std::string::npos) continue;
+        const std::vector<std::string> s = words(line.substr(source + 9));
+        if (!s.empty() && s[0] != w[2]) names.emplace(folded(s[0]), w[2]);
+    }
+    return names;
+}
+
 }  // namespace
 
 bool is_gas_name(std::string_view name) {
     return name.size() > 3 && (name.substr(name.size() - 3) == "(g)" || name.substr(name.size() - 3) == "(G)");
+}
+
+std::optional<SpeciesInfo> phase(const Database& db, std::string_view name) {
+    const auto find = [&](const std::string& n) -> std::optional<SpeciesInfo> {
+        if (!is_gas_name(n)) return db.mineral(Ref(n));
+        std::optional<SpeciesInfo> gas = db.species(Ref(n));
+        return gas && is_gas_name(gas->name) ? gas : std::nullopt;
+    };
+    if (auto p = find(std::string(name))) return p;
+    const auto& names = source_names(db);
+    const auto at = names.find(folded(name));
+    return at == names.end() ? std::nullopt : find(at->second);
 }
 
 bool sets_pe(const SpeciesInfo& gas) {
@@ -54,15 +97,15 @@ std::vector<std::string> check_phases(const Database& db, const std::vector<Phas
         if (!ph.refused.empty()) {
             refuse(ph, ph.refused);
         } else if (is_gas_name(ph.name)) {
-            const std::optional<SpeciesInfo> gas = db.species(Ref(ph.name));
-            if (!gas || !is_gas_name(gas->name)) refuse(ph, ph.name + " is no gas of corvane's database");
+            const std::optional<SpeciesInfo> gas = phase(db, ph.name);
+            if (!gas) refuse(ph, ph.name + " is no gas of corvane's database");
             else if (!(ph.amount > 0.0))
                 refuse(ph, "the gas " + ph.name + " with no amount (it may only form) cannot be expressed");
             else if (holds_electrons(*gas) && !sets_pe(*gas))
                 refuse(ph, "the gas " + ph.name + electron_phase);
-        } else if (!db.mineral(Ref(ph.name))) {
+        } else if (!phase(db, ph.name)) {
             refuse(ph, ph.name + " is no mineral or gas of corvane's database");
-        } else if (holds_electrons(*db.mineral(Ref(ph.name)))) {
+        } else if (holds_electrons(*phase(db, ph.name))) {
             refuse(ph, "the mineral " + ph.name + electron_phase);
         } else if (ph.si != 0.0) {
             refuse(ph, "the mineral " + ph.name + " at a saturation index of " + general(ph.si) +

@@ -15,6 +15,10 @@ namespace corvane::importer {
 
 // A phase named as a gas: its name ends in "(g)".
 bool is_gas_name(std::string_view name);
+// A gas (a name ending in "(g)") or a mineral of the database by its name, or by the name
+// of the source compilation the database's list IDLIST.TXT gives it (the database keeps
+// names of at most 12 characters: Rhodochrosite is Rhodochrosit); nothing when none.
+std::optional<SpeciesInfo> phase(const Database& db, std::string_view name);
 // A gas that sets the pe: one made of electrons, protons and water only (O2(g), H2(g)).
 bool sets_pe(const SpeciesInfo& gas);
 bool holds_electrons(const SpeciesInfo& s);

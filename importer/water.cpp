@@ -249,7 +249,7 @@ private:
             refuse("", "no pH (give one, or --charge-balance to compute it)");
         }
         for (const PhaseEntry& ph : s_.phases)
-            if (const auto gas = db_.species(Ref(ph.name)); gas && is_gas_name(ph.name) && sets_pe(*gas)) pe_gas_ = gas->name;
+            if (const auto gas = phase(db_, ph.name); gas && is_gas_name(gas->name) && sets_pe(*gas)) pe_gas_ = gas->name;
         if (s_.pe) pe_ = *s_.pe;
         else if (s_.eh_mv) pe_ = *s_.eh_mv / 1000.0 * 5040.24 / (p.temperature + 273.16);  // the builder's Eh to pe
         else if (o_.pe) {
@@ -264,7 +264,7 @@ private:
 
     // The pe adjusted to a gas: O2(g) or H2(g) held at its pressure sets it.
     void pe_from_gas(Problem& p) {
-        const std::optional<SpeciesInfo> gas = db_.species(Ref(s_.pe_phase));
+        const std::optional<SpeciesInfo> gas = phase(db_, s_.pe_phase);
         if (!gas || !is_gas_name(gas->name) || !sets_pe(*gas))
             return refuse("", "the pe adjusted to " + s_.pe_phase + " cannot be expressed (only to O2(g) or H2(g))");
         if (!pe_) pe_ = kPeerPe;
@@ -331,9 +331,9 @@ private:
     // the element's component is the one component of the gas left free (the pH fixed).
     void adjusted_to_gas(Problem& p, const Solute& v) {
         const Entry& e = *v.entry;
-        const std::optional<SpeciesInfo> gas = db_.species(Ref(e.phase));
+        const std::optional<SpeciesInfo> gas = phase(db_, e.phase);
         if (!gas || !is_gas_name(gas->name)) {
-            if (db_.mineral(Ref(e.phase)))
+            if (phase(db_, e.phase))
                 return refuse(e.where, e.name + " adjusted to the saturation of the mineral " + e.phase +
                                            " cannot be expressed");
             return refuse(e.where, e.phase + " is no gas of corvane's database");
@@ -377,11 +377,12 @@ private:
 
     void solids(Problem& p) {
         for (const std::string& name : o_.solids) {
-            if (!db_.mineral(Ref(name))) {
+            const std::optional<SpeciesInfo> mineral = phase(db_, name);
+            if (!mineral || is_gas_name(name)) {
                 refuse("", name + " is no mineral of corvane's database");
                 continue;
             }
-            p.possible_solid(Ref(name));
+            p.possible_solid(Ref(mineral->name));
         }
         if (o_.all_solids) p.all_solids_possible = true;
     }
@@ -396,12 +397,12 @@ private:
         std::vector<std::string> names;
         for (const PhaseEntry& ph : s_.phases) {
             if (is_gas_name(ph.name)) {
-                const std::string gas = db_.species(Ref(ph.name))->name;
+                const std::string gas = phase(db_, ph.name)->name;
                 reacted.gas(Ref(gas), std::pow(10.0, ph.si));
                 names.push_back(gas + " at log P " + fixed(ph.si, 2));
                 continue;
             }
-            const std::string mineral = db_.mineral(Ref(ph.name))->name;
+            const std::string mineral = phase(db_, ph.name)->name;
             if (ph.amount > 0.0) {
                 reacted.finite_solid(Ref(mineral), ph.amount / s_.water_kg);
                 names.push_back(mineral + " " + general(ph.amount / s_.water_kg) + " mol");
@@ -481,7 +482,7 @@ private:
     void phases_guesses(Problem& p, double pH) const {
         for (const PhaseEntry& ph : s_.phases) {
             if (!(ph.amount > 0.0)) continue;  // one that may only form brings no components
-            const std::optional<SpeciesInfo> s = is_gas_name(ph.name) ? db_.species(Ref(ph.name)) : db_.mineral(Ref(ph.name));
+            const std::optional<SpeciesInfo> s = phase(db_, ph.name);
             if (s) phase_guesses(p, *s, ph.si, pH, pe_.value_or(kPeerPe));
         }
     }

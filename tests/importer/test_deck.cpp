@@ -137,16 +137,18 @@ TEST_F(DatabaseTest, SolutionSpreadReadsLikeSolutionBlocks) {
 // gas is held at its pressure; the water reacts with its protons and carbon kept, so the
 // pH follows (pure water with calcite and CO2(g) at 10^-3.5 atm: pH 8.28 at 25 C by the
 // peer); a phase of a later simulation reacts the solution USE names as a water of its own.
+// A phase may be named as the source compilation names it, which the database shortens.
 TEST_F(DatabaseTest, EquilibriumPhasesJoinTheirSolution) {
     const corvane::Imported in = importtest::deck(
-        "SOLUTION 1 pure water\nEQUILIBRIUM_PHASES 1\n Calcite 0 10\n Gypsum 0 0\n CO2(g) -3.5 10\nEND\n"
+        "SOLUTION 1 pure water\nEQUILIBRIUM_PHASES 1\n Calcite 0 10\n Gypsum 0 0\n CO2(g) -3.5 10\n Rhodochrosite 0 0\nEND\n"
         "USE solution 1\nEQUILIBRIUM_PHASES 2\n Calcite 0.0 1.0\nEND\n");
     ASSERT_TRUE(in.ok()) << importtest::reasons(in);
     ASSERT_EQ(in.waters.size(), 2u);
     const corvane::Problem& p = in.waters[0].problem;
     ASSERT_EQ(p.finite_solids.size(), 1u);
     EXPECT_DOUBLE_EQ(p.finite_solids[0].amount, 10.0);
-    ASSERT_EQ(p.possible_solids.size(), 1u);
+    ASSERT_EQ(p.possible_solids.size(), 2u);
+    EXPECT_EQ(p.possible_solids[1].name, "Rhodochrosit");  // the database's name of the source's Rhodochrosite
     ASSERT_EQ(p.gases.size(), 1u);
     EXPECT_NEAR(p.gases[0].pressure, std::pow(10.0, -3.5), 1e-12);
     EXPECT_TRUE(p.fixed.empty());  // the pH is no longer fixed
