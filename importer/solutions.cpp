@@ -295,7 +295,7 @@ private:
                     if (const auto si = importer::number(w[3])) s.pe_phase_si = *si;
             }
         } else if (o == "redox") {
-            if (w.size() > 1) s.redox = w[1];
+            if (w.size() > 1 && lower(w[1]) != "pe") s.redox = w[1];  // "redox pe": by the pe, as without it
         } else if (is_option(o, {"units", "unit", "u"})) {
             if (w.size() < 2) s.refused.push_back(where + ": units without a unit");
             else if (auto u = importer::unit(w[1])) s.units = u;

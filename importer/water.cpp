@@ -1,26 +1,29 @@
 // A sample made into a problem in mol/kg:
 //   1. every entry's name resolved (the sample's dialect says how a bare element is
-//      weighed), its unit and "as" form or weight found, its value checked; what the model
-//      cannot take (the charge balance on an element, a redox couple that distributes it,
-//      a mineral it is adjusted to, a valence state without a component) is a reason the
-//      sample is refused;
+//      weighed), its unit and "as" form or weight found, its value checked; a value of 0
+//      leaves the analyte out; what the model cannot take (the charge balance on an
+//      element, a redox couple that distributes it, a mineral it is adjusted to, a valence
+//      state without a component) is a reason the sample is refused;
 //   2. the amounts converted: mass per litre over the density to mass per kilogram of
 //      solution, moles and equivalents by the component's weight and charge, then to mol/kg
 //      as the model converts a problem in ppm, with the dissolved mass of all the entries;
 //      per kilogram of water as it stands;
-//   3. the problem: temperature, the pH fixed or from the charge balance, the pe fixed,
-//      the components; an element of several valence states entered as a total becomes its
-//      principal state with the redox couples to the others when a pe is given (in a
-//      deck, the peer's pe 4 when the block gives none), the principal state alone
-//      otherwise; alkalinity as carbonate alkalinity; a gas an
-//      element is adjusted to held at its pressure; with the electron in the problem, the
-//      species the electron makes of a valence state that was entered alone are left out,
-//      as the peer has no species of a state not entered;
-//   4. the solids of the options, and the phases of EQUILIBRIUM_PHASES: a gas at its
-//      pressure, a mineral present with its amount (or one that may precipitate, amount 0);
-//      the pH and the carbonate then follow from the proton and carbon totals of the water
-//      as it was before the phases, found by solving it first;
-//   5. the second title line: what the import did, as far as it fits.
+//   3. the problem: temperature, the pH fixed or from the charge balance, the pe fixed (or
+//      taken from O2(g)), the components; an element of several valence states entered as
+//      a total becomes its principal state with the redox couples to the others when a pe
+//      is given (in a deck, the peer's pe 4 when the block gives none), the principal state
+//      alone otherwise; alkalinity as carbonate alkalinity; a gas an element is adjusted to
+//      held at its pressure; with the electron in the problem, the species the electron
+//      makes of a valence state that was entered alone are left out, as the peer has no
+//      species of a state not entered;
+//   4. the solids of the options; a pH from the charge balance that corvane does not reach
+//      itself found with the pH fixed (alkalinity with it refused: it holds the very charge
+//      the pH would balance); the phases of EQUILIBRIUM_PHASES: a gas at its pressure, a
+//      mineral present with its amount (or one that may precipitate, amount 0), the pH and
+//      the carbonate then following from the proton and carbon totals of the water as it
+//      was before the phases, found by solving it first;
+//   5. the second title line: what was left out first, then what the import did, as far
+//      as it fits.
 #include "importer/water.h"
 
 #include <algorithm>
