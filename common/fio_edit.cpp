@@ -20,12 +20,20 @@
 #include <string>
 #include <string_view>
 
+#include "common/decimal_digits.h"
 #include "common/fio.h"
 #include "common/fio_detail.h"
 
 namespace fio {
 
 namespace {
+
+using common::digit_count;
+using common::digits_before;
+using common::kDigitPairs;
+using common::kPow10u;
+using common::low_digits_before;
+using common::padded_digits_before;
 
 constexpr std::size_t kNumBuf = 400;
 
@@ -39,35 +47,10 @@ constexpr double kPowersOfTen[] = {
     1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4,
     1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
     1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr unsigned long long kPow10u[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
 constexpr int kMaxDirectDecimals = 19;               // decimals the integer powers cover
 constexpr int kMaxWordDecimals = 8;                  // decimals of E whose digits fit in 32 bits
 constexpr unsigned long long kMax32 = 0xFFFFFFFF;   // the largest value held in 32 bits
 constexpr double kFastLimit = 4503599627370496.0;  // 2^52: below it a double has a fraction bit
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Rounds `scaled` >= 0 (an inexact image of the exact product) to an integer when the
 // result is certain.
@@ -125,85 +108,6 @@ bool scientific_integer(double a, int nsig, unsigned long long& r, int& e10) {
         return true;
     }
     return false;
-}
-
-// Decimal digits of v (1 for 0): from the bit length, corrected by one comparison.
-int digit_count(unsigned long long v) {
-    v |= 1;  // 0 has one digit; no power of ten is odd, so this changes no other count
-    const int bits = 64 - __builtin_clzll(v);
-    const int t = (bits * 1233) >> 12;  // floor(bits * log10(2)), at most 19
-    return t + (v >= kPow10u[t] ? 1 : 0);
-}
-
-// The digit writers take the value in 32 bits where it fits, which is cheaper to divide.
-
-// Writes the decimal digits of v so that they end just before `end`; returns the first.
-template <class U>
-char* digits_before(char* end, U v) {
-    while (v >= 100) {
-        const U q = v / 100;
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
-        v = q;
-    }
-    if (v >= 10) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * v, 2);
-    } else {
-        *--end = static_cast<char>('0' + v);
-    }
-    return end;
-}
-
-// Exactly n digits of v (v < 10^n), zero-padded on the left, ending just before `end`.
-template <class U>
-char* padded_digits_before(char* end, U v, int n) {
-    char* const first = end - n;
-    if (n == 0) return first;
-    char* p = digits_before(end, v);
-    if (p > first) std::memset(first, '0', static_cast<std::size_t>(p - first));
-    return first;
-}
-
-// The n lowest digits of v, ending just before `end`; v keeps the digits above them.
-char* low_digits_before(char* end, unsigned long long& v, int n) {
-    for (; n >= 2; n -= 2) {
-        const unsigned long long q = v / 100;
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
-        v = q;
-    }
-    if (n == 1) {
-        const unsigned long long q = v / 10;
-        *--end = static_cast<char>('0' + (v - q * 10));
-        v = q;
-    }
-    return end;
-}
-
-// The same in 32 bits, four digits at a time: one division of v and one of their own.
-[[gnu::always_inline]] inline char* low_digits_before(char* end, std::uint32_t& v, int n) {
-    for (; n >= 4; n -= 4) {
-        const std::uint32_t q = v / 10000;
-        const std::uint32_t four = v - q * 10000;
-        const std::uint32_t high = four / 100;
-        end -= 4;
-        std::memcpy(end, kDigitPairs + 2 * high, 2);
-        std::memcpy(end + 2, kDigitPairs + 2 * (four - high * 100), 2);
-        v = q;
-    }
-    if (n >= 2) {
-        const std::uint32_t q = v / 100;
-        end -= 2;
-        std::memcpy(end, kDigitPairs + 2 * (v - q * 100), 2);
-        v = q;
-    }
-    if (n & 1) {
-        const std::uint32_t q = v / 10;
-        *--end = static_cast<char>('0' + (v - q * 10));
-        v = q;
-    }
-    return end;
 }
 
 // Fills the columns [out, p) with blanks: the left end of a right-justified field. The
