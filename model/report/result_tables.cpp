@@ -3,8 +3,10 @@
 #include "model/report/result_tables.h"
 
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include "common/shortest.h"
 
 namespace model {
 
@@ -22,8 +24,17 @@ constexpr QuantityText kQuantity[kQuantities] = {
     {"sorbed_percent", "percent"}, {"precipitated_percent", "percent"}, {"saturation_index", ""},
     {"error", ""},
 };
-constexpr std::size_t kQuantityRoom = 24;  // longest quantity name, and more
-constexpr std::size_t kUnitRoom = 16;      // longest unit
+
+// The two names alike, compared in two words rather than by a library call.
+bool same_name(const common::Text<12>& a, const common::Text<12>& b) {
+    std::uint64_t a8, b8;
+    std::uint32_t a4, b4;
+    std::memcpy(&a8, a.c.data(), 8);
+    std::memcpy(&b8, b.c.data(), 8);
+    std::memcpy(&a4, a.c.data() + 8, 4);
+    std::memcpy(&b4, b.c.data() + 8, 4);
+    return a8 == b8 && a4 == b4;
+}
 
 void put_bytes(char*& p, std::string_view s) {
     std::memcpy(p, s.data(), s.size());
@@ -36,17 +47,7 @@ std::string_view quantity_name(Quantity q) { return kQuantity[static_cast<int>(q
 std::string_view quantity_unit(Quantity q) { return kQuantity[static_cast<int>(q)].unit; }
 
 char* put_table_number(char* p, double value) {
-    if (value == 0.0) {  // the most frequent value of all, at once
-        if (std::signbit(value)) *p++ = '-';
-        std::memcpy(p, "0.0", 3);
-        return p + 3;
-    }
-    char* const end = std::to_chars(p, p + kNumberRoom - 2, value).ptr;
-    for (const char* c = p; c != end; ++c)
-        if (*c == '.' || *c == 'e' || *c == 'n' || *c == 'i') return end;  // a point, an exponent, inf, nan
-    end[0] = '.';
-    end[1] = '0';
-    return end + 2;
+    return common::shortest_text(p, value, common::WholeNumber::pointed);
 }
 
 // A text field of the tables: no tabs or line ends inside it, no blanks around it.
@@ -67,13 +68,31 @@ char* put_row_start(char* p, int problem, int sweep, const common::Text<75>& tit
     return p;
 }
 
+// The text of a row around its value, made again only where the row's quantity or name
+// differs from that of the same row of the problem before (the sweep's own unit always).
+void LongRows::RowText::make(const ResultValue& r, std::string_view sweep_unit) {
+    quantity = r.quantity;
+    name = r.name;
+    char* p = around;
+    put_bytes(p, quantity_name(r.quantity));
+    *p++ = '\t';
+    p = put_table_text(p, r.name.view());
+    *p++ = '\t';
+    before = static_cast<std::uint8_t>(p - around);
+    *p++ = '\t';
+    put_bytes(p, r.quantity == Quantity::sweep_value ? sweep_unit : quantity_unit(r.quantity));
+    *p++ = '\n';
+    after = static_cast<std::uint8_t>(p - around - before);
+}
+
 void LongRows::put(const ProblemValues& v) {
     if (!out_) return;
-    char start[kRowStartRoom];
+    char start[kRowStartRoom + kCopied];
     const std::string_view row_start(start, static_cast<std::size_t>(put_row_start(start, v.problem, v.sweep, v.title) - start));
     const std::string_view sweep_unit = v.sweep_unit.trimmed();
     const std::size_t rows = v.head.size() + v.body.size();
-    const std::size_t room = rows * (row_start.size() + kQuantityRoom + 12 + kNumberRoom + kUnitRoom + 4);
+    // Each part goes in with a copy of fixed size, which may reach past its end: room for it.
+    const std::size_t room = rows * (row_start.size() + sizeof(RowText::around) + kNumberRoom) + kCopied;
     char* const first = out_->begin_record(room);
     char* p = first;
     if (!p) {
@@ -81,16 +100,21 @@ void LongRows::put(const ProblemValues& v) {
         p = scratch_.data();
     }
     char* const begin = p;
+    if (texts_.size() < rows) texts_.resize(rows);
+    const bool short_start = row_start.size() <= kCopied;
+    std::size_t row = 0;
     v.for_each([&](const ResultValue& r) {
-        put_bytes(p, row_start);
-        put_bytes(p, quantity_name(r.quantity));
-        *p++ = '\t';
-        p = put_table_text(p, r.name.view());
-        *p++ = '\t';
+        RowText& t = texts_[row++];
+        if (t.before == 0 || t.quantity != r.quantity || !same_name(t.name, r.name) || r.quantity == Quantity::sweep_value)
+            t.make(r, sweep_unit);
+        if (short_start) std::memcpy(p, start, kCopied);
+        else std::memcpy(p, start, row_start.size());
+        p += row_start.size();
+        std::memcpy(p, t.around, sizeof t.around / 2);
+        p += t.before;
         p = put_table_number(p, r.value);
-        *p++ = '\t';
-        put_bytes(p, r.quantity == Quantity::sweep_value ? sweep_unit : quantity_unit(r.quantity));
-        *p++ = '\n';
+        std::memcpy(p, t.around + t.before, sizeof t.around / 2);
+        p += t.after;
     });
     const std::size_t length = static_cast<std::size_t>(p - begin);
     if (first) out_->end_record(length);

@@ -41,8 +41,18 @@ public:
     void put(const ProblemValues& values) override;
 
 private:
+    static constexpr std::size_t kCopied = 64;  // a row's start up to this long goes in with one copy
+    // The text of a row before and after its value: "quantity \t name \t" and "\t unit \n".
+    struct RowText {
+        Quantity quantity = Quantity::error;
+        common::Text<12> name;
+        char around[96] = {};
+        std::uint8_t before = 0, after = 0;  // characters before the value, and after it (0: not made)
+        void make(const ResultValue& r, std::string_view sweep_unit);
+    };
     fio::RecordSink* out_;
-    std::string scratch_;  // the rows, when the sink cannot take them in place
+    std::string scratch_;          // the rows, when the sink cannot take them in place
+    std::vector<RowText> texts_;   // of the rows of the problem before, in their order
 };
 
 // A column of the wide table: a quantity and a name, and which occurrence of the pair in
