@@ -229,6 +229,15 @@ void RecordBuffer::clear(std::size_t keep) {
     held_.clear();
 }
 
+std::string RecordBuffer::take(std::size_t keep) {
+    std::string records;
+    records.swap(buf_);
+    records.resize(used_);
+    used_ = 0;
+    buf_.resize(keep);
+    return records;
+}
+
 void RecordBuffer::drop_record_begun() {
     if (!building_) return;
     building_ = false;
@@ -278,6 +287,8 @@ bool OutputFile::empty() {
     if (fd_ < 0) return false;
     emptied();
     buf_.clear();
+    waiting_.clear();
+    waiting_bytes_ = 0;
     struct stat st {};
     if (!failed_ && ::fstat(fd_, &st) == 0 && st.st_size > 0)
         if (const int err = empty_now(fd_)) fail(err);
@@ -293,7 +304,11 @@ int OutputFile::empty_file() {
     if (st.st_size == 0) return 0;  // nothing to give up
     if (st.st_size < kEmptiedApart) return empty_now(fd_);
     empty_error_ = 0;
-    emptying_ = std::thread([fd = fd_, &error = empty_error_] { error = empty_now(fd); });
+    emptying_over_ = false;
+    emptying_ = std::thread([fd = fd_, &error = empty_error_, &over = emptying_over_] {
+        error = empty_now(fd);
+        over.store(true, std::memory_order_release);
+    });
     return 0;
 }
 
@@ -303,10 +318,21 @@ void OutputFile::emptied() {
     if (empty_error_ != 0) fail(empty_error_);
 }
 
+// While the file is being emptied, a full block waits in memory rather than the run.
+void OutputFile::block_filled() {
+    if (emptying_.joinable() && !emptying_over_.load(std::memory_order_acquire) && !buf_.building() &&
+        waiting_bytes_ + buf_.size() <= kMostWaiting) {
+        waiting_bytes_ += buf_.size();
+        waiting_.push_back(buf_.take(kBlock + kBlock / 4));
+        return;
+    }
+    flush();
+}
+
 void OutputFile::put_record(std::string_view record) {
     if (!usable()) return;
     buf_.put_record(record);
-    if (buf_.size() >= kBlock) flush();
+    if (buf_.size() >= kBlock) block_filled();
 }
 
 char* OutputFile::begin_record(std::size_t room) { return usable() ? buf_.begin_record(room) : nullptr; }
@@ -315,7 +341,7 @@ char* OutputFile::extend_record(std::size_t room) { return buf_.extend_record(ro
 
 void OutputFile::end_record(std::size_t length) {
     buf_.end_record(length);
-    if (buf_.size() >= kBlock) flush();
+    if (buf_.size() >= kBlock) block_filled();
 }
 
 void OutputFile::put_block(std::string_view bytes) {
@@ -342,6 +368,16 @@ void OutputFile::put_blocks(const std::vector<std::string_view>& blocks) {
 
 void OutputFile::write_out(const std::string_view* parts, std::size_t count) {
     emptied();
+    if (waiting_.empty()) return write_parts(parts, count);
+    const std::vector<std::string> kept = std::move(waiting_);  // alive until written
+    waiting_.clear();
+    waiting_bytes_ = 0;
+    std::vector<std::string_view> all(kept.begin(), kept.end());
+    all.insert(all.end(), parts, parts + count);
+    write_parts(all.data(), all.size());
+}
+
+void OutputFile::write_parts(const std::string_view* parts, std::size_t count) {
     std::size_t total = 0;
     for (std::size_t k = 0; k < count; ++k) total += parts[k].size();
     struct stat before {};

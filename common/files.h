@@ -3,6 +3,7 @@
 // files replaced whole.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,9 @@ public:
     bool building() const { return building_; }
     // Everything forgotten; the buffer keeps its size (at least `keep` characters).
     void clear(std::size_t keep = 0);
+    // The whole records held, taken out without a copy (none may be being built); the
+    // buffer starts again empty, with room for `keep` characters.
+    std::string take(std::size_t keep);
     // The record begun is left out; those delivered meanwhile are kept.
     void drop_record_begun();
 
@@ -106,7 +110,8 @@ private:
 // or kLinkedFile), and a FIFO is refused without waiting for a reader. A file to be
 // replaced is emptied only once the lock is held and the file found plain; a long one is
 // emptied by a thread of its own while the run goes on, and nothing is written into it
-// before it is empty, so it never holds what it held before. A failed write takes back
+// before it is empty, so it never holds what it held before: the blocks of records filled
+// meanwhile wait in memory (up to kMostWaiting bytes, then the writer waits). A failed write takes back
 // the part of its block that was written, and nothing more is written after it, so the
 // file ends with the last whole block of records before the failure. Writers build
 // their records straight into its buffer.
@@ -150,14 +155,22 @@ private:
     bool usable() const { return fd_ >= 0 && !failed_; }
     int empty_file();       // the file emptied, at once or by a thread of its own (see there)
     void emptied();         // waits until the file is empty (a failure to empty it is a failure)
-    // Writes the parts at the end of the file; a failure takes back what was written of them.
+    // The buffer holds a block: written, or kept while the file is being emptied.
+    void block_filled();
+    // The blocks kept and then the parts, at the end of the file; a failure takes back
+    // what was written of them.
     void write_out(const std::string_view* parts, std::size_t count);
+    void write_parts(const std::string_view* parts, std::size_t count);
 
     static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
     static constexpr off_t kEmptiedApart = 1 << 20; // a file this long is emptied by a thread of its own
+    static constexpr std::size_t kMostWaiting = std::size_t{64} << 20;  // bytes kept while it is emptied
     int fd_ = -1;
     std::thread emptying_;   // empties the file being replaced
     int empty_error_ = 0;    // errno of its failure, 0 when none
+    std::atomic<bool> emptying_over_{false};  // set by that thread when it is done
+    std::vector<std::string> waiting_;        // blocks of whole records kept until the file is empty
+    std::size_t waiting_bytes_ = 0;
     RecordBuffer buf_;       // the records not yet written
     bool failed_ = false;
     int error_ = 0;

@@ -261,18 +261,21 @@ TEST(Files, ReplacedFileIsReplacedWholeAndHeld) {
 
 // A long file replaced (emptied beside the run) never holds its old bytes past the new
 // ones: not after the first block is written, not when the run writes nothing, not when
-// a record's block alone is longer than the old file.
+// a record's block alone is longer than the old file, not when the blocks filled while
+// it was being emptied (a long old file, many records at once) are written after it.
 TEST(Files, ALongFileReplacedKeepsNothingOfBefore) {
     TempDir d;
     const fs::path p = d.path / "R.OUT";
-    const std::string old(3 << 20, 'o');  // long enough to be emptied apart
     struct Case {
         bool exclusive;
         std::size_t records;  // of 100 characters
+        std::size_t old_size = 3 << 20;  // long enough to be emptied apart
     };
-    for (const Case c : {Case{true, 0}, Case{true, 3}, Case{true, 5000}, Case{false, 3}, Case{false, 40000}}) {
+    for (const Case c : {Case{true, 0}, Case{true, 3}, Case{true, 5000}, Case{false, 3}, Case{false, 40000},
+                         Case{false, 60000, 48 << 20}}) {
         SCOPED_TRACE(std::to_string(c.records) + (c.exclusive ? " records, exclusive" : " records"));
         {
+            const std::string old(c.old_size, 'o');
             common::OutputFile f;
             ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, ""));
             f.put_record(old);
