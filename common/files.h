@@ -162,7 +162,7 @@ private:
     void write_out(const std::string_view* parts, std::size_t count);
     void write_parts(const std::string_view* parts, std::size_t count);
 
-    static constexpr std::size_t kBlock = 1 << 18;  // bytes collected before a write
+    static constexpr std::size_t kBlock = 1 << 20;  // bytes collected before a write
     static constexpr off_t kEmptiedApart = 1 << 20; // a file this long is emptied by a thread of its own
     static constexpr std::size_t kMostWaiting = std::size_t{64} << 20;  // bytes kept while it is emptied
     int fd_ = -1;

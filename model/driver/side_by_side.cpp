@@ -476,7 +476,7 @@ private:
         std::vector<Unit*> units;
         std::vector<std::string_view> parts;
     };
-    static constexpr std::size_t kBlockBytes = 1 << 18;
+    static constexpr std::size_t kBlockBytes = 1 << 20;
     static constexpr std::size_t kBlocksWaiting = 4;
 
     void work() {

@@ -310,7 +310,7 @@ TEST(Files, OutputFileTakesRecordsBuiltInPlace) {
     common::OutputFile f;
     ASSERT_TRUE(f.open(p, common::OutputFile::Mode::replace, "\r\n"));
     const std::string long_text(5000, 'q');
-    for (int k = 0; k < 4000; ++k) {  // about 0.6 MB: several blocks
+    for (int k = 0; k < 16000; ++k) {  // about 2.4 MB: several blocks
         for (fio::RecordSink* s : {static_cast<fio::RecordSink*>(&f), static_cast<fio::RecordSink*>(&expected)}) {
             fio::write(*s, fio::layout("(' ',I7,2X,A12,2X,1PE10.3,1X,0PF10.5)"), k, common::Text<12>("CaHCO3+"),
                        1.5e-4 * k, -0.25 * k);
