@@ -154,9 +154,17 @@ std::string failure_text(int err) {
     return std::strerror(err);
 }
 
+// Room that no record has used yet is left as the system gives it: a large buffer costs
+// only the pages its records reach.
 char* RecordBuffer::room_at_end(std::size_t n) {
-    if (used_ + n > buf_.size()) buf_.resize(std::max(used_ + n, 2 * buf_.size()));
-    return &buf_[used_];
+    if (used_ + n > room_) {
+        const std::size_t room = std::max(used_ + n, 2 * room_);
+        std::unique_ptr<char[]> larger(new char[room]);
+        if (room_ > 0) std::memcpy(larger.get(), buf_.get(), room_);  // a record being built with them
+        buf_ = std::move(larger);
+        room_ = room;
+    }
+    return buf_.get() + used_;
 }
 
 void RecordBuffer::put_record(std::string_view record) {
@@ -183,14 +191,13 @@ void RecordBuffer::end_record(std::size_t length) {
     if (!building_) return;
     building_ = false;
     if (!held_.empty()) return end_record_after_held(length);
-    put_eol(&buf_[used_] + length);
+    put_eol(buf_.get() + used_ + length);
     used_ += length + eol_.size();
 }
 
 // Records delivered while this one was built come before it.
 void RecordBuffer::end_record_after_held(std::size_t length) {
-    room_at_end(held_.size() + length + eol_.size());
-    char* p = &buf_[used_];
+    char* p = room_at_end(held_.size() + length + eol_.size());
     std::memmove(p + held_.size(), p, length);
     std::memcpy(p, held_.data(), held_.size());
     used_ += held_.size();
@@ -223,18 +230,20 @@ void RecordBuffer::put_block(std::string_view bytes) {
 }
 
 void RecordBuffer::clear(std::size_t keep) {
-    if (buf_.size() < keep) buf_.resize(keep);
+    if (room_ < keep) {
+        buf_.reset(new char[keep]);
+        room_ = keep;
+    }
     used_ = 0;
     building_ = false;
     held_.clear();
 }
 
-std::string RecordBuffer::take(std::size_t keep) {
-    std::string records;
-    records.swap(buf_);
-    records.resize(used_);
+HeldRecords RecordBuffer::take(std::size_t keep) {
+    HeldRecords records{std::move(buf_), used_};
+    buf_.reset(new char[keep]);
+    room_ = keep;
     used_ = 0;
-    buf_.resize(keep);
     return records;
 }
 
@@ -279,7 +288,9 @@ bool OutputFile::open(const std::filesystem::path& path, Mode mode, std::string_
         fd_ = -1;
         return false;
     }
-    buf_.clear(kBlock + kBlock / 4);
+    block_ = kFirstBlock;
+    written_ = 0;
+    buf_.clear(kFirstBlock + kFirstBlock / 4);
     return true;
 }
 
@@ -305,6 +316,7 @@ int OutputFile::empty_file() {
     if (st.st_size < kEmptiedApart) return empty_now(fd_);
     empty_error_ = 0;
     emptying_over_ = false;
+    hold_while_emptying_ = st.st_size >= kHeldWhileEmptying;
     emptying_ = std::thread([fd = fd_, &error = empty_error_, &over = emptying_over_] {
         error = empty_now(fd);
         over.store(true, std::memory_order_release);
@@ -318,12 +330,13 @@ void OutputFile::emptied() {
     if (empty_error_ != 0) fail(empty_error_);
 }
 
-// While the file is being emptied, a full block waits in memory rather than the run.
+// While a file long enough that emptying it takes a while is being emptied, a full block
+// waits in memory rather than the run (in fresh memory: for a shorter one, waiting costs less).
 void OutputFile::block_filled() {
-    if (emptying_.joinable() && !emptying_over_.load(std::memory_order_acquire) && !buf_.building() &&
+    if (hold_while_emptying_ && emptying_.joinable() && !emptying_over_.load(std::memory_order_acquire) && !buf_.building() &&
         waiting_bytes_ + buf_.size() <= kMostWaiting) {
         waiting_bytes_ += buf_.size();
-        waiting_.push_back(buf_.take(kBlock + kBlock / 4));
+        waiting_.push_back(buf_.take(block_ + block_ / 4));
         return;
     }
     flush();
@@ -332,7 +345,7 @@ void OutputFile::block_filled() {
 void OutputFile::put_record(std::string_view record) {
     if (!usable()) return;
     buf_.put_record(record);
-    if (buf_.size() >= kBlock) block_filled();
+    if (buf_.size() >= block_) block_filled();
 }
 
 char* OutputFile::begin_record(std::size_t room) { return usable() ? buf_.begin_record(room) : nullptr; }
@@ -341,14 +354,14 @@ char* OutputFile::extend_record(std::size_t room) { return buf_.extend_record(ro
 
 void OutputFile::end_record(std::size_t length) {
     buf_.end_record(length);
-    if (buf_.size() >= kBlock) block_filled();
+    if (buf_.size() >= block_) block_filled();
 }
 
 void OutputFile::put_block(std::string_view bytes) {
     if (!usable()) return;
-    if (!buf_.building() && buf_.size() + bytes.size() > kBlock) {
+    if (!buf_.building() && buf_.size() + bytes.size() > block_) {
         flush();
-        if (bytes.size() >= kBlock) {  // a large block goes out without a copy
+        if (bytes.size() >= block_) {  // a large block goes out without a copy
             write_out(&bytes, 1);
             return;
         }
@@ -369,10 +382,11 @@ void OutputFile::put_blocks(const std::vector<std::string_view>& blocks) {
 void OutputFile::write_out(const std::string_view* parts, std::size_t count) {
     emptied();
     if (waiting_.empty()) return write_parts(parts, count);
-    const std::vector<std::string> kept = std::move(waiting_);  // alive until written
+    const std::vector<HeldRecords> kept = std::move(waiting_);  // alive until written
     waiting_.clear();
     waiting_bytes_ = 0;
-    std::vector<std::string_view> all(kept.begin(), kept.end());
+    std::vector<std::string_view> all;
+    for (const HeldRecords& r : kept) all.push_back(r.text());
     all.insert(all.end(), parts, parts + count);
     write_parts(all.data(), all.size());
 }
@@ -414,6 +428,9 @@ void OutputFile::write_parts(const std::string_view* parts, std::size_t count) {
         }
         while (part < count && parts[part].size() == offset) ++part, offset = 0;
     }
+    if (failed_) return;
+    written_ += done;
+    if (written_ >= kLongFile) block_ = kLongBlock;
 }
 
 bool OutputFile::flush() {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ std::string failure_text(int err);
 constexpr int kNotPlainFile = -1;  // a FIFO, device, socket or folder
 constexpr int kLinkedFile = -2;    // a file with more names than this one (a hard link)
 
+// Whole records taken out of a buffer.
+struct HeldRecords {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::string_view text() const { return {bytes.get(), size}; }
+};
+
 // Records held in memory, each followed by `eol`. Formatted writers build each record in
 // place in its buffer; a record delivered while another is being built goes before it.
 class RecordBuffer : public fio::RecordSink {
@@ -78,14 +86,14 @@ public:
     void end_record(std::size_t length) override;
     // Bytes that already hold whole records with their terminators, taken as they stand.
     void put_block(std::string_view bytes);
-    std::string_view text() const { return {buf_.data(), used_}; }  // the whole records held
+    std::string_view text() const { return {buf_.get(), used_}; }  // the whole records held
     std::size_t size() const { return used_; }
     bool building() const { return building_; }
     // Everything forgotten; the buffer keeps its size (at least `keep` characters).
     void clear(std::size_t keep = 0);
     // The whole records held, taken out without a copy (none may be being built); the
     // buffer starts again empty, with room for `keep` characters.
-    std::string take(std::size_t keep);
+    HeldRecords take(std::size_t keep);
     // The record begun is left out; those delivered meanwhile are kept.
     void drop_record_begun();
 
@@ -95,7 +103,8 @@ private:
     void end_record_after_held(std::size_t length);
     void put_eol(char* p) const;
 
-    std::string buf_;        // kept at its size; used_ characters hold records
+    std::unique_ptr<char[]> buf_;  // room_ characters, kept; used_ of them hold records
+    std::size_t room_ = 0;
     std::size_t used_ = 0;
     bool building_ = false;  // a record is being built at buf_[used_]
     std::string held_;       // records delivered while another was being built
@@ -110,11 +119,12 @@ private:
 // or kLinkedFile), and a FIFO is refused without waiting for a reader. A file to be
 // replaced is emptied only once the lock is held and the file found plain; a long one is
 // emptied by a thread of its own while the run goes on, and nothing is written into it
-// before it is empty, so it never holds what it held before: the blocks of records filled
-// meanwhile wait in memory (up to kMostWaiting bytes, then the writer waits). A failed write takes back
-// the part of its block that was written, and nothing more is written after it, so the
-// file ends with the last whole block of records before the failure. Writers build
-// their records straight into its buffer.
+// before it is empty, so it never holds what it held before (for a very long one, the
+// blocks of records filled meanwhile wait in memory, up to kMostWaiting bytes). A failed
+// write takes back the part of its block that was written, and nothing more is written
+// after it, so the file ends with the last whole block of records before the failure.
+// Records go out in blocks of 256 KB, of 1 MB once the file is long. Writers build their
+// records straight into its buffer.
 class OutputFile : public fio::RecordSink {
 public:
     enum class Mode { replace, append, create_new };
@@ -162,14 +172,21 @@ private:
     void write_out(const std::string_view* parts, std::size_t count);
     void write_parts(const std::string_view* parts, std::size_t count);
 
-    static constexpr std::size_t kBlock = 1 << 20;  // bytes collected before a write
+    // Bytes collected before a write: small blocks for a short file, large ones (fewer
+    // writes, each of which costs the file system its own bookkeeping) for a long one.
+    static constexpr std::size_t kFirstBlock = 1 << 18, kLongBlock = 1 << 20;
+    static constexpr std::size_t kLongFile = std::size_t{4} << 20;  // written before the blocks grow
     static constexpr off_t kEmptiedApart = 1 << 20; // a file this long is emptied by a thread of its own
-    static constexpr std::size_t kMostWaiting = std::size_t{64} << 20;  // bytes kept while it is emptied
+    static constexpr off_t kHeldWhileEmptying = off_t{32} << 20;  // blocks wait for a file this long ...
+    static constexpr std::size_t kMostWaiting = std::size_t{64} << 20;  // ... up to so many bytes of them
     int fd_ = -1;
+    std::size_t block_ = kFirstBlock;  // bytes collected before a write
+    std::size_t written_ = 0;          // bytes written since the file was opened
     std::thread emptying_;   // empties the file being replaced
     int empty_error_ = 0;    // errno of its failure, 0 when none
     std::atomic<bool> emptying_over_{false};  // set by that thread when it is done
-    std::vector<std::string> waiting_;        // blocks of whole records kept until the file is empty
+    bool hold_while_emptying_ = false;        // blocks wait in memory until then
+    std::vector<HeldRecords> waiting_;        // blocks of whole records kept until the file is empty
     std::size_t waiting_bytes_ = 0;
     RecordBuffer buf_;       // the records not yet written
     bool failed_ = false;

@@ -449,7 +449,7 @@ public:
         open_.units.push_back(&u);
         open_.parts.push_back(text);
         bytes_ += text.size();
-        if (bytes_ >= kBlockBytes) write();
+        if (bytes_ >= (handed_ < kLongFile ? kFirstBlock : kLongBlock)) write();
     }
     // Hands the block gathered so far to the writing thread.
     void write() {
@@ -462,6 +462,7 @@ public:
         }
         ready_.notify_one();
         open_ = Block{};
+        handed_ += bytes_;
         bytes_ = 0;
     }
     // Every block handed over written, and the file the run's own again.
@@ -476,7 +477,10 @@ private:
         std::vector<Unit*> units;
         std::vector<std::string_view> parts;
     };
-    static constexpr std::size_t kBlockBytes = 1 << 20;
+    // Small blocks for a short file, so that its writing starts early; large ones (fewer
+    // writes, each of which costs the file system its own bookkeeping) for a long one.
+    static constexpr std::size_t kFirstBlock = 1 << 18, kLongBlock = 1 << 20;
+    static constexpr std::size_t kLongFile = std::size_t{4} << 20;  // handed over before the blocks grow
     static constexpr std::size_t kBlocksWaiting = 4;
 
     void work() {
@@ -506,6 +510,7 @@ private:
     Pool& pool_;
     Block open_;                 // the block being gathered (the run's own)
     std::size_t bytes_ = 0;      // its bytes
+    std::size_t handed_ = 0;     // bytes of the blocks handed over
     std::deque<Block> waiting_;  // handed over, not yet written
     bool busy_ = false;          // a block is being written
     bool stopping_ = false;
