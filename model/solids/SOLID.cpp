@@ -6,7 +6,9 @@
 //      a. pivot: the highest remaining component with a usable coefficient (error 11
 //         when none, naming the fixed species before it whose components it has); at
 //         least one unknown must remain (error 12); when the pH comes from
-//         the charge balance, H+ stays an unknown and is never the pivot;
+//         the charge balance, H+ stays an unknown and is never the pivot; once the
+//         phase rule has changed the assemblage of the problem, a finite solid takes
+//         the component that limits it instead (below);
 //      b. the pivot component moves to the species' position;
 //      c. the pivot component is eliminated from the species before it: stoichiometry
 //         of both tables, analytical totals, log K.
@@ -24,9 +26,43 @@ namespace {
 
 constexpr double kUsable = 0.001;  // smallest coefficient that can serve as pivot
 
+// Water, H+ and the electron: their balances are no amounts of a reagent that a solid
+// could use up.
+bool is_master_component(int id) { return id == 2 || id == 330 || id == 1; }
+
+// The component j <= c that limits finite solid i: of those with a usable coefficient in
+// both tables (water, H+ and the electron aside), the one whose total, as the
+// eliminations before have left it, makes the least of the solid, |T(j) / a(i, j)| (the
+// highest of equal ones); 0 when there is none. The amount of a solid comes from the
+// balance of its pivot, and the solver balances the others: with the component that
+// limits the solid, its amount is most of that balance and known to the balance's
+// precision, and the balances left keep their own totals. With another pivot, a small
+// total (the fluoride of an apatite) takes the difference of large ones (its calcium and
+// phosphate), and the solver has a balance of terms of both signs to close.
+int limiting_component(const Model& m, int i, int c) {
+    int best = 0;
+    double least = 0.0;
+    for (int j = c; j >= 1; --j) {
+        if (is_master_component(m.comp_id(j))) continue;
+        const double a = m.stoich(i, j);
+        if (!(std::fabs(a) > kUsable) || !(std::fabs(m.stoich_r4(i, j)) > kUsable)) continue;
+        const double amount = std::fabs(m.comp_total(j) / a);
+        if (best == 0 || amount < least) {
+            best = j;
+            least = amount;
+        }
+    }
+    return best;
+}
+
 // Highest component j <= c in which species i has a usable coefficient; 0 when none. H+
-// is passed over when its row carries the charge balance.
+// is passed over when its row carries the charge balance. Once the phase rule has changed
+// the assemblage of the problem, a finite solid takes the component that limits it.
 int pivot_component(const Model& m, int i, int c) {
+    if (m.phase_changed == 'y' && i > m.n_diss() + m.n_type(3)) {
+        const int j = limiting_component(m, i, c);
+        if (j > 0) return j;
+    }
     for (int j = c; j >= 1; --j) {
         if (m.ph_from_charge() && m.comp_id(j) == 330) continue;
         if (std::fabs(m.stoich_r4(i, j)) > kUsable || std::fabs(m.stoich(i, j)) > kUsable) return j;
@@ -69,6 +105,7 @@ void eliminate(Model& m, int i, int c) {
 }  // namespace
 
 void SOLID(Model& m) {
+    if (m.iter == 0 && m.sweep_no <= 1) m.phase_changed = 'n';  // the first pass of a problem
     const int n_fixed = m.n_type(3) + m.n_type(4);
     const int n_diss = m.n_diss();
     for (int turn = 0; turn < n_fixed; ++turn) {

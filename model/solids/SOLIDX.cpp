@@ -227,7 +227,9 @@ void dissolve(Model& m, int d, common::Text<12>& status) {
     }
     const int last = m.n_diss() + m.n_type(3) + m.n_type(4);
     std::swap(m.solid_init_amount(d), m.solid_init_amount(last));
+    std::swap(m.norm_sat_index(d), m.norm_sat_index(last));
     EXROW(m, d, last);
+    m.phase_changed = 'y';
     m.n_type(5) += 1;
     m.n_type(4) -= 1;
     m.msg_solid = last;
@@ -243,7 +245,9 @@ void precipitate(Model& m, int p, common::Text<12>& status) {
     const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
     std::swap(m.solid_init_amount(p), m.solid_init_amount(first));
     m.solid_init_amount(first) = 0.0;  // a solid formed during the run has no initial amount
+    std::swap(m.norm_sat_index(p), m.norm_sat_index(first));
     EXROW(m, p, first);
+    m.phase_changed = 'y';
     m.n_type(4) += 1;
     m.n_type(5) -= 1;
     m.msg_solid = first;
@@ -251,9 +255,62 @@ void precipitate(Model& m, int p, common::Text<12>& status) {
     status.assign("precipitated");
 }
 
+// Components (bit j-1) held at a fixed activity by a fixed-activity species of that
+// component alone (water, a fixed pH).
+unsigned long long held_components(const Model& m) {
+    static_assert(MAXCOMP <= 64, "a component mask of 64 bits");
+    unsigned long long held = 0;
+    const int first = m.n_diss() + 1;
+    for (int i = first; i < first + m.n_type(3); ++i) {
+        int n = 0, held_j = 0;
+        for (int j = 1; j <= m.n_comp; ++j)
+            if (std::fabs(m.stoich(i, j)) > kKeep) {
+                ++n;
+                held_j = j;
+            }
+        if (n == 1) held |= 1ULL << (held_j - 1);
+    }
+    return held;
+}
+
+// Components (bit j-1) through which species i takes part in the balances: those with a
+// coefficient that is kept, less the ones held.
+unsigned long long components_of(const Model& m, int i, unsigned long long held) {
+    unsigned long long mask = 0;
+    for (int j = 1; j <= m.n_comp; ++j)
+        if (std::fabs(m.stoich(i, j)) > kKeep) mask |= 1ULL << (j - 1);
+    return mask & ~held;
+}
+
+// With solid p entering on its own: the other supersaturated possible solids that share
+// no component with the solids entering in this pass (held components aside) enter with
+// it, the most supersaturated first, unless they are a combination of the fixed species.
+// A solid of components of its own hardly changes the saturation of the others, so one
+// pass settles several of them instead of one pass each.
+void enter_others(Model& m, int p, common::Text<12>& status) {
+    const unsigned long long held = held_components(m);
+    unsigned long long used = components_of(m, p, held);
+    precipitate(m, p, status);
+    for (;;) {
+        const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
+        int next = 0;
+        double best = 0.0;
+        for (int i = first; i < first + m.n_type(5); ++i) {
+            const double index = m.norm_sat_index(i);
+            if (index > 0.0 && index >= best && (components_of(m, i, held) & used) == 0) {
+                best = index;
+                next = i;
+            }
+        }
+        if (next == 0) return;
+        used |= components_of(m, next, held);
+        if (!fixed_combination(m, next).dependent) precipitate(m, next, status);
+    }
+}
+
 // Precipitation of solid p, in place of the finite solid of its combination of the fixed
 // species that runs out first when it is one (both changes in this pass); error 11 when no
-// assemblage can hold it.
+// assemblage can hold it. A solid that takes no other's place may bring others along.
 void enter(Model& m, int p, int pass, common::Text<12>& status) {
     const Combination c = fixed_combination(m, p);
     const int leaving = c.dependent ? leaving_solid(m, c) : 0;
@@ -269,8 +326,12 @@ void enter(Model& m, int p, int pass, common::Text<12>& status) {
         provisional_listing(m, "over ");
         if (m.error_no != 0) return;
     }
-    if (leaving != 0) dissolve(m, leaving, status);
-    precipitate(m, p, status);
+    if (leaving != 0) {
+        dissolve(m, leaving, status);
+        precipitate(m, p, status);
+        return;
+    }
+    enter_others(m, p, status);
 }
 
 // Hash of the finite solids present (their IDs in increasing order).

@@ -61,6 +61,10 @@ struct SolidsWork {
     // Saturation index of each possible and excluded solid divided by the sum of its
     // non-water mass-action coefficients (log units per coefficient); used within one call.
     Array1<double, MAXSPEC> norm_sat_index{};
+    // 'y' once the phase rule has changed the assemblage in the problem (or an earlier
+    // sweep of its series): the finite solids then take the components that limit them
+    // as pivots, and several solids may enter in one pass.
+    char phase_changed = 'n';
     // Precision of the amount of each fixed species from the last back-substitution, mol/kg.
     Array1<double, MAXSPEC> amount_noise{};
     // The assemblages of finite solids that the phase changes of the current problem or

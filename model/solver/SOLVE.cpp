@@ -35,6 +35,7 @@ constexpr double MIN_LOG_CONC = -100.0; // lower bound of a log concentration
 constexpr int MIN_STEPS = 2;            // iter must exceed this before convergence counts
 constexpr int MAX_AGE = 12;             // steps after which the ionic strength is frozen
 constexpr int TIGHT_STEPS = 6;          // steps of a tight pass after which RESID_TOL suffices
+constexpr int SOLIDS_STEPS = 30;        // steps of a pass with solids after which RESID_TOL suffices
 
 constexpr int H_ION = 330;
 
@@ -180,9 +181,17 @@ char convergence_test(Model& m, int n, int q, double tol, double& worst) {
 
 // The relative residual of this iteration's convergence test: RESID_TOL, or for a pass
 // the phase rule asks to be tighter TIGHT_RESID_TOL during its first TIGHT_STEPS steps
-// (the rounding of the sums may keep it from getting there).
+// (the rounding of the sums may keep it from getting there). Once the phase rule has
+// changed the assemblage of the problem, a pass with finite solids converges to
+// SOLIDS_RESID_TOL (during its first SOLIDS_STEPS steps): the amount of a solid is what its
+// balances leave over, often a small part of them, and known only to their residual; the
+// activity coefficients follow the steps, so that the amounts are those of the final
+// ionic strength.
 double resid_tol_now(const Model& m, bool tight) {
-    return tight && m.iter - m.entry_iter < TIGHT_STEPS ? TIGHT_RESID_TOL : RESID_TOL;
+    const int steps = m.iter - m.entry_iter;
+    if (tight) return steps < TIGHT_STEPS ? TIGHT_RESID_TOL : RESID_TOL;
+    if (m.phase_changed == 'y' && m.n_type(4) > 0 && steps < SOLIDS_STEPS) return SOLIDS_RESID_TOL;
+    return RESID_TOL;
 }
 
 // Converged with the ionic strength estimated from the totals, while the species give one
@@ -195,6 +204,14 @@ bool estimate_given_up(Model& m) {
     m.is_from_totals = 'n';
     m.is_released = 'y';
     return true;
+}
+
+// Converged at the first evaluation of a pass after a phase change, with the activity
+// coefficients of the pass before: the solids that entered or left have changed the
+// concentrations of the exchanged components' species without a step, and with them the
+// ionic strength. The coefficients are brought up to date and the pass evaluated again.
+bool stale_coefficients(const Model& m, bool tight) {
+    return m.phase_changed == 'y' && !tight && m.is_flag == 0 && m.iter == m.entry_iter;
 }
 
 void write_line(Model& m, int w, double excess) {
@@ -288,6 +305,7 @@ void SOLVE(Model& m) {
     const bool tight = m.tight == 'y' && m.iter > 0;
     m.tight = 'n';
     m.last_tight = tight ? 'y' : 'n';
+    bool refreshed = false;  // the coefficients were brought up to date at convergence
 
     for (;;) {
         for (int j = 1; j <= n; ++j) {
@@ -312,6 +330,10 @@ void SOLVE(Model& m) {
                 m.is_flag = 0;
                 m.is_frozen = 'n';
                 m.is_age = 0;
+            } else if (!refreshed && stale_coefficients(m, tight)) {
+                ACTVTY(m);
+                refreshed = true;
+                continue;
             } else if (!estimate_given_up(m)) {
                 m.pass_tol = worst;
                 return;

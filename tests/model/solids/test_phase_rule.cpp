@@ -1,5 +1,5 @@
 // The phase rule: elimination of fixed species before a pass, back-substitution after it,
-// dissolution and precipitation one change per pass, on small systems made by hand.
+// dissolution and precipitation, on small systems made by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,7 +199,7 @@ TEST(PhaseRule, FirstOfEqualNegativeSolidsDissolves) {
 }
 
 // Choice of the precipitating solid among possible solids at log a(Ca) = log a(CO3) = -1
-// and water at 0.
+// and water at 0; a supersaturated solid of other components enters with it.
 TEST(PhaseRule, PrecipitatingSolidIsChosenByTheNormalizedIndex) {
     struct Solid {
         const char* name;
@@ -215,11 +215,11 @@ TEST(PhaseRule, PrecipitatingSolidIsChosenByTheNormalizedIndex) {
     const Solid w{"W", 0.45, {{2, 2.0}}};                    // water only: ranked by SI 0.45
     struct Case {
         std::vector<Solid> solids;
-        const char* chosen;  // nullptr: none
+        std::vector<const char*> entering;  // the chosen one first; none: nothing changes
     };
-    const Case cases[] = {{{a, b}, "A"},  {{b, a}, "A"},      {{a, b, c}, "C"}, {{a, a2}, "A2"},
-                          {{a2, a}, "A"}, {{z}, "Z"},         {{n}, nullptr},   {{b, w}, "W"},
-                          {{n, z}, "Z"}};
+    const Case cases[] = {{{a, b}, {"A"}},  {{b, a}, {"A"}},  {{a, b, c}, {"C"}},    {{a, a2}, {"A2"}},
+                          {{a2, a}, {"A"}}, {{z}, {"Z"}},     {{n}, {}},             {{b, w}, {"W", "B"}},
+                          {{n, z}, {"Z"}}};
     for (const Case& k : cases) {
         std::vector<SpeciesRow> specs = {{1, 150, "Ca+2", 0.1, {{150, 1.0}}},
                                    {1, 140, "CO3-2", 0.1, {{140, 1.0}}},
@@ -231,20 +231,24 @@ TEST(PhaseRule, PrecipitatingSolidIsChosenByTheNormalizedIndex) {
         common::Text<12> status;
         model::SOLIDX(f.model(), status, 0);
         const std::vector<std::string> out = f.take();
-        SCOPED_TRACE(k.chosen ? k.chosen : "none");
-        if (!k.chosen) {
+        SCOPED_TRACE(k.entering.empty() ? "none" : k.entering[0]);
+        if (k.entering.empty()) {
             EXPECT_EQ(status.str(), "finished    ");
             EXPECT_TRUE(out.empty());
             continue;
         }
         EXPECT_EQ(status.str(), "precipitated");
-        ASSERT_EQ(out.size(), 3u);
-        common::Text<12> name(k.chosen);
-        EXPECT_EQ(out[2], "0  ITERATIONS=   0:  SOLID " + name.str() + " PRECIPITATES");
-        // It is now the last (here the only) finite solid, just after the dissolved species.
-        EXPECT_EQ(f.model().n_type(4), 1);
-        EXPECT_EQ(f.model().spec_name(4).str(), name.str());
-        EXPECT_EQ(f.model().msg_solid, 4);
+        // Each entering solid: the time stamp and its line; it becomes the last finite
+        // solid, the first entering just after the dissolved species.
+        ASSERT_EQ(out.size(), 3 * k.entering.size());
+        for (std::size_t e = 0; e < k.entering.size(); ++e) {
+            common::Text<12> name(k.entering[e]);
+            EXPECT_EQ(out[3 * e + 2], "0  ITERATIONS=   0:  SOLID " + name.str() + " PRECIPITATES");
+            EXPECT_EQ(f.model().spec_name(4 + static_cast<int>(e)).str(), name.str());
+        }
+        const int entered = static_cast<int>(k.entering.size());
+        EXPECT_EQ(f.model().n_type(4), entered);
+        EXPECT_EQ(f.model().msg_solid, 3 + entered);
     }
 }
 
