@@ -85,6 +85,7 @@ void eliminate(Model& m, int i, int c) {
     for (int r = 1; r < i; ++r) {
         const double a_rc = m.stoich(r, c);
         const float a4_rc = m.stoich_r4(r, c);
+        if (a_rc == 0.0 && a4_rc == 0.0f) continue;  // species r has no component c: most of them
         if (use && std::fabs(a_rc) > tiny)  // species r contains component c
             for (int k = 0; k < cols.n; ++k) {
                 const int col = cols.col[static_cast<std::size_t>(k)];

@@ -63,6 +63,7 @@ void restore(Model& m, int i, int f) {
     for (int r = 1; r < i; ++r) {
         const double a_rf = m.stoich(r, f);
         const float a4_rf = m.stoich_r4(r, f);
+        if (a_rf == 0.0 && a4_rf == 0.0f) continue;  // species r has no component f: most of them
         if (use && std::fabs(a_rf) > tiny)  // species r contained component f
             for (int k = 0; k < cols.n; ++k) {
                 const int col = cols.col[static_cast<std::size_t>(k)];
@@ -131,6 +132,8 @@ void back_substitute(Model& m) {
     }
 }
 
+// The saturation index (as log concentration) and normalized index of every possible and
+// excluded solid; the components a solid has no coefficient in add nothing to either sum.
 void saturation(Model& m) {
     const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
     const int last = m.n_spec();
@@ -138,13 +141,25 @@ void saturation(Model& m) {
     for (int i = first; i <= last; ++i) {
         double si = m.spec_logk(i);
         double s = 0.0;
+        const float* row = m.stoich_r4.row(i);
         for (int j = 1; j <= m.n_comp; ++j) {
-            si += m.stoich_r4(i, j) * m.comp_log_activity(j);
-            if (j != water) s += std::fabs(m.stoich_r4(i, j));
+            const float a = row[j - 1];
+            if (a == 0.0f) continue;
+            si += a * m.comp_log_activity(j);
+            if (j != water) s += std::fabs(a);
         }
         m.spec_log_conc(i) = si;
-        m.spec_conc(i) = std::fabs(si) < kMaxExp ? std::pow(10.0, si) : 0.0;
         m.norm_sat_index(i) = s < m.tiny ? si : si / s;
+    }
+}
+
+// Their concentrations 10^SI, for the listings: the phase rule itself needs only the
+// indices, and a pass that changes the assemblage computes them anew.
+void saturation_concentrations(Model& m) {
+    const int first = m.n_diss() + m.n_type(3) + m.n_type(4) + 1;
+    for (int i = first; i <= m.n_spec(); ++i) {
+        const double si = m.spec_log_conc(i);
+        m.spec_conc(i) = std::fabs(si) < kMaxExp ? std::pow(10.0, si) : 0.0;
     }
 }
 
@@ -172,6 +187,7 @@ bool print_condition(const Model& m, int pass) {
 }
 
 void provisional_listing(Model& m, std::string_view mode) {
+    saturation_concentrations(m);
     OUTCOMP(m);
     if (m.error_no != 0) return;
     OUTSPEC(m, 'n');
@@ -423,8 +439,12 @@ void SOLIDX(Model& m, common::Text<12>& status, int pass) {
     }
     if (n_fixed > 0) back_substitute(m);
     saturation(m);
-    if (m.debug_select == 4) debug_print(m);
+    if (m.debug_select == 4) {
+        saturation_concentrations(m);
+        debug_print(m);
+    }
     change_assemblage(m, pass, status);
+    if (status.view() == "finished    ") saturation_concentrations(m);
     if (m.error_no != 0 || status.view() == "finished    " || status.view() == "refined     ") return;
     if (reached_before(m, pass)) {
         put_line(m.unit(m.unit_output), circle);
