@@ -36,7 +36,6 @@ namespace {
 
 constexpr double kKeep = 0.001;   // restored coefficients below this are exactly zero
 constexpr double kMaxExp = 38.0;  // saturation indices beyond this give no concentration
-constexpr double AMOUNT_PRECISION = 1.0e-4;  // relative precision wanted of the amounts of the solids
 
 // Records the finite solids present with an amount and keeps their amounts.
 void record_solids(Model& m) {
@@ -384,7 +383,7 @@ bool reached_before(Model& m, int pass) {
 // AMOUNT_PRECISION from a pass of the usual precision: the pass is then made again,
 // converged tightly, before the phase rule decides on it.
 bool amounts_imprecise(const Model& m) {
-    if (m.last_tight == 'y') return false;
+    if (m.last_tight == 'y' || m.phase_changed == 'y') return false;
     const int first = m.n_diss() + m.n_type(3) + 1;
     for (int i = first; i < first + m.n_type(4); ++i)
         if (m.amount_noise(i) > AMOUNT_PRECISION * std::fabs(m.spec_conc(i))) return true;
@@ -401,7 +400,7 @@ void change_assemblage(Model& m, int pass, common::Text<12>& status) {
     if (m.n_type(4) > 0) {
         const int d = solid_to_dissolve(m);
         if (d > 0) {
-            if (m.last_tight != 'y' && m.spec_conc(d) >= -m.amount_noise(d)) {
+            if (m.last_tight != 'y' && m.phase_changed != 'y' && m.spec_conc(d) >= -m.amount_noise(d)) {
                 // Negative only within the precision of the pass: the pass again, tighter.
                 ask_tight_pass(m, status);
                 return;

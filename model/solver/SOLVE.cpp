@@ -10,7 +10,10 @@
 //      (or a negative ionic strength) means no convergence: the line of the component
 //      most out of balance, error 13
 //   6. convergence test (at least three steps, one from a converged state; relative
-//      residual 1.0e-4); release a frozen ionic strength and go on, or return
+//      residual 1.0e-4); release a frozen ionic strength and go on, or return; once the
+//      phase rule has changed the assemblage, a pass converged at its first evaluation
+//      brings the activity coefficients up to date first, and a pass with finite solids
+//      goes on until its next step leaves their amounts as they are
 //   7. report line of the component most out of balance; error 13 past max_iter
 //      iterations in this entry (each solver pass of a problem has the full number)
 //   8. linear solve (SIMQ), update (NEWX), new activity coefficients (from the second step,
@@ -26,6 +29,7 @@
 #include "common/precision.h"
 #include "model/ops.h"
 #include "model/solver/far_balance.h"
+#include "model/solver/solid_amounts.h"
 
 namespace model {
 
@@ -35,7 +39,7 @@ constexpr double MIN_LOG_CONC = -100.0; // lower bound of a log concentration
 constexpr int MIN_STEPS = 2;            // iter must exceed this before convergence counts
 constexpr int MAX_AGE = 12;             // steps after which the ionic strength is frozen
 constexpr int TIGHT_STEPS = 6;          // steps of a tight pass after which RESID_TOL suffices
-constexpr int SOLIDS_STEPS = 30;        // steps of a pass with solids after which RESID_TOL suffices
+constexpr int SOLIDS_STEPS = 30;        // steps of a pass after which its solids need not settle
 
 constexpr int H_ION = 330;
 
@@ -181,17 +185,17 @@ char convergence_test(Model& m, int n, int q, double tol, double& worst) {
 
 // The relative residual of this iteration's convergence test: RESID_TOL, or for a pass
 // the phase rule asks to be tighter TIGHT_RESID_TOL during its first TIGHT_STEPS steps
-// (the rounding of the sums may keep it from getting there). Once the phase rule has
-// changed the assemblage of the problem, a pass with finite solids converges to
-// SOLIDS_RESID_TOL (during its first SOLIDS_STEPS steps): the amount of a solid is what its
-// balances leave over, often a small part of them, and known only to their residual; the
-// activity coefficients follow the steps, so that the amounts are those of the final
-// ionic strength.
+// (the rounding of the sums may keep it from getting there).
 double resid_tol_now(const Model& m, bool tight) {
-    const int steps = m.iter - m.entry_iter;
-    if (tight) return steps < TIGHT_STEPS ? TIGHT_RESID_TOL : RESID_TOL;
-    if (m.phase_changed == 'y' && m.n_type(4) > 0 && steps < SOLIDS_STEPS) return SOLIDS_RESID_TOL;
-    return RESID_TOL;
+    return tight && m.iter - m.entry_iter < TIGHT_STEPS ? TIGHT_RESID_TOL : RESID_TOL;
+}
+
+// Once the phase rule has changed the assemblage of the problem, a pass with finite
+// solids converges also in their amounts, during its first SOLIDS_STEPS steps: the
+// iteration goes on, with the activity coefficients following, until its next step would
+// change none of them by more than AMOUNT_PRECISION.
+bool amounts_wanted(const Model& m, bool tight) {
+    return m.phase_changed == 'y' && m.n_type(4) > 0 && !tight && m.iter - m.entry_iter < SOLIDS_STEPS;
 }
 
 // Converged with the ionic strength estimated from the totals, while the species give one
@@ -306,6 +310,8 @@ void SOLVE(Model& m) {
     m.tight = 'n';
     m.last_tight = tight ? 'y' : 'n';
     bool refreshed = false;  // the coefficients were brought up to date at convergence
+    std::array<double, MAXCOMP> ahead{};  // the step found by the test of the amounts
+    bool step_ahead = false;              // the next step is that one
 
     for (;;) {
         for (int j = 1; j <= n; ++j) {
@@ -335,8 +341,11 @@ void SOLVE(Model& m) {
                 refreshed = true;
                 continue;
             } else if (!estimate_given_up(m)) {
-                m.pass_tol = worst;
-                return;
+                if (!amounts_wanted(m, tight) || amounts_settled(m, n, ahead.data())) {
+                    m.pass_tol = worst;
+                    return;
+                }
+                step_ahead = true;  // the amounts are not settled yet: that step next
             }
         }
 
@@ -344,7 +353,11 @@ void SOLVE(Model& m) {
         write_worst(m, n);
         if (m.iter - m.entry_iter > m.max_iter) return raise_error(m, 13);
 
-        if (far_from_balance(m, n, q)) {
+        if (step_ahead) {
+            std::copy(ahead.begin(), ahead.begin() + n, &m.comp_resid(1));
+            step_ahead = false;
+            NEWX(m);
+        } else if (far_from_balance(m, n, q)) {
             close_far_balances(m, n, q);
         } else {
             SIMQ(m, &m.jacobian(1, 1), &m.comp_resid(1), n, MAXCOMP, m.error_no);

@@ -9,7 +9,7 @@ namespace model {
 
 constexpr double RESID_TOL = 1.0e-4;         // relative residual of a converged mass balance
 constexpr double TIGHT_RESID_TOL = 1.0e-12;  // the same for a pass the phase rule asks to be tighter
-constexpr double SOLIDS_RESID_TOL = 1.0e-6;  // the same for a pass with solids after a phase change
+constexpr double AMOUNT_PRECISION = 1.0e-4;  // relative precision wanted of the amounts of the solids
 
 struct SolverWork {
     int entry_count = 0;                 // entries into SOLVE since iter was last 0 (1 in the first pass)
