@@ -11,7 +11,10 @@ namespace model {
 
 namespace {
 
-const double threshold = static_cast<double>(1.0e-8f);
+bool takes_part(const Model& m, int i, int j) {
+    static const double threshold = static_cast<double>(1.0e-8f);
+    return std::fabs(m.stoich(i, j)) >= threshold;
+}
 
 }  // namespace
 
@@ -20,17 +23,12 @@ void POINTER(Model& m) {
     m.n_unknown = m.n_comp - m.n_type(3) - m.n_type(4);
     const int n = m.n_unknown;
     // The list capacities hold every dissolved species and every component, so the
-    // lists cannot overflow. Each component is written in the next place and kept there
-    // when it takes part (a list one longer than the components is never needed past them).
+    // lists cannot overflow.
     for (int i = 1; i <= n_diss; ++i) {
-        const double* row = m.stoich.row(i);
-        short* list = &m.spec_comp_list(i, 1);
-        int count = 0;
-        for (int j = 1; j <= n; ++j) {
-            list[count] = static_cast<short>(j);
-            count += std::fabs(row[j - 1]) >= threshold ? 1 : 0;
-        }
-        m.spec_ncomp(i) = static_cast<short>(count);
+        short count = 0;
+        for (int j = 1; j <= n; ++j)
+            if (takes_part(m, i, j)) m.spec_comp_list(i, ++count) = static_cast<short>(j);
+        m.spec_ncomp(i) = count;
     }
     // The second lists from the first: the species come in increasing order.
     for (int j = 1; j <= n; ++j) m.comp_nspec(j) = 0;
