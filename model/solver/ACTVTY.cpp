@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "model/ops.h"
+#include "model/solver/power_of_ten.h"
 
 namespace model {
 
@@ -57,6 +58,7 @@ double z2c(const Model& m, int i) {
 // out adds nothing at all.
 double half_sum_z2c(Model& m) {
     const bool all = all_concentrations_shown(m);
+    const bool fast = fast_powers(m);
     const int n_diss = m.n_diss();
     double sum = 0.0;
     for (int i = 1; i <= n_diss; ++i) {
@@ -70,7 +72,7 @@ double half_sum_z2c(Model& m) {
             m.spec_log_conc(i) = s;
             const bool adds_nothing = left_out(id) || (m.spec_charge(i) == 0.0f && s < MAX_FINITE_LOG);
             if (adds_nothing && !all) continue;
-            m.spec_conc(i) = std::pow(10.0, s);
+            m.spec_conc(i) = fast ? power_of_ten(s) : std::pow(10.0, s);
         }
         sum += z2c(m, i);
     }
