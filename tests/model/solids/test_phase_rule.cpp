@@ -354,6 +354,83 @@ TEST(PhaseRule, PivotComponentIsMovedIntoPlace) {
     EXPECT_NEAR(m.comp_total(2), 0.1, 1e-15);
 }
 
+// Once the phase rule has changed the assemblage, a finite solid pivots on the component
+// whose total makes the least of it instead of the highest one: fluorite CaF2 with
+// T(F) = 2e-5 and T(Ca) = 1e-3 pivots on F (1e-5 of fluorite against 1e-3), and Ca keeps
+// a balance of its own total, 1e-3 - 2e-5 / 2. H+ is never taken, however small its
+// total; water neither.
+TEST(PhaseRule, AfterAPhaseChangeAFiniteSolidPivotsOnTheComponentThatLimitsIt) {
+    struct Case {
+        const char* what;
+        char phase_changed;
+        std::vector<std::pair<int, double>> solid;
+        int pivot;             // component ID moved to the last position
+        double other_total;    // what the elimination leaves of the total of the other one
+    };
+    const Case cases[] = {
+        {"before a phase change: the highest", 'n', {{150, 1.0}, {270, 2.0}}, 150, 2e-5 - 1e-3 * 2.0},
+        {"after: the limiting one", 'y', {{150, 1.0}, {270, 2.0}}, 270, 1e-3 - 2e-5 / 2.0},
+        {"H+ passed over", 'y', {{150, 1.0}, {270, 2.0}, {330, -1.0}}, 270, 1e-3 - 2e-5 / 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // F first, Ca after it, H+ last with a total far below the others.
+        Fixture f({{270, 2e-5, -5.0}, {150, 1e-3, -3.0}, {330, 1e-12, -7.0}},
+                  {{1, 270, "F-1", 2e-5, {{270, 1.0}}},
+                   {1, 150, "Ca+2", 1e-3, {{150, 1.0}}},
+                   {1, 330, "H+1", 1e-7, {{330, 1.0}}},
+                   {4, 6027000, "Fluorite", 0.0, c.solid, 0.0, 0.0, 10.6}});
+        model::Model& m = f.model();
+        m.iter = 9;  // a later pass: the flag stands
+        m.phase_changed = c.phase_changed;
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        EXPECT_EQ(m.comp_id(3), c.pivot);
+        const int other = c.pivot == 270 ? 150 : 270;
+        EXPECT_NEAR(m.comp_total(model::IADX(m, other)), c.other_total, 1e-18);
+    }
+}
+
+// Supersaturated solids enter together when they share no component, those held at a
+// fixed activity aside: the hydroxides of Ca (SI 0.5, normalized 0.5 / 3) and Ba (SI 0.2)
+// share only H+; at a fixed pH both enter in one pass, with H+ an unknown only the first.
+// Calcite, sharing Ca with the first, waits in either case.
+TEST(PhaseRule, SolidsOfComponentsOfTheirOwnEnterTogether) {
+    struct Case {
+        const char* what;
+        bool fixed_ph;
+        std::vector<const char*> entering;
+    };
+    const Case cases[] = {{"fixed pH", true, {"CaOH2", "BaOH2"}}, {"pH an unknown", false, {"CaOH2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SpeciesRow> specs = {
+            {1, 150, "Ca+2", 1e-3, {{150, 1.0}}},
+            {1, 100, "Ba+2", 1e-3, {{100, 1.0}}},
+            {1, 140, "CO3-2", 1e-8, {{140, 1.0}}},
+            {1, 330, "H+1", 1e-7, {{330, 1.0}}},
+            {5, 5015000, "Calcite", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 11.05},   // SI 0.05
+            {5, 2015000, "CaOH2", 0.0, {{150, 1.0}, {330, -2.0}}, 0.0, 0.0, -10.5},   // SI 0.5
+            {5, 2010000, "BaOH2", 0.0, {{100, 1.0}, {330, -2.0}}, 0.0, 0.0, -10.8}};  // SI 0.2
+        if (c.fixed_ph) specs.push_back({3, 330, "H+1", 0.0, {{330, 1.0}}, 0.0, 0.0, 7.0});
+        Fixture f({{150, 2e-3, -3.0}, {100, 2e-3, -3.0}, {140, 1e-6, -8.0}, {330, 0.0, -7.0}}, specs);
+        attach(f);
+        model::Model& m = f.model();
+        model::SOLID(m);
+        ASSERT_EQ(m.error_no, 0);
+        common::Text<12> status;
+        model::SOLIDX(m, status, 0);
+        EXPECT_EQ(status.str(), "precipitated");
+        const std::vector<std::string> out = f.take();
+        std::vector<std::string> entered;
+        for (const std::string& r : out)
+            if (r.find("PRECIPITATES") != std::string::npos) entered.push_back(r.substr(27, 12));
+        ASSERT_EQ(entered.size(), c.entering.size());
+        for (std::size_t k = 0; k < entered.size(); ++k) EXPECT_EQ(entered[k], common::Text<12>(c.entering[k]).str());
+        EXPECT_EQ(m.n_type(4), static_cast<int>(c.entering.size()));
+    }
+}
+
 // A fixed species whose usable coefficients stand in one table only: the other table, the
 // quantity that would be divided by its zero pivot, is left alone, and everything is
 // restored after the pass. CO3 (T 0.5) and Ca (T 0.75, the exchanged position), the
