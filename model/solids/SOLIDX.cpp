@@ -1,23 +1,30 @@
 // SOLIDX: after a solver pass, undo the elimination of the fixed species, compute their
 // amounts and the activities of the components they replace, rate the possible solids,
-// and make at most one change of the solid assemblage.
+// and change the solid assemblage: a dissolution, or the precipitation of a solid (with
+// those that share no component with it).
 //   1. First pass of a problem: record the finite solids given with an amount.
 //   2. Back-substitution of the fixed species, in increasing order: amount from the mass
 //      balance, activity of the exchanged component, the stoichiometry, totals and log K
 //      restored, the initial amount added back.
-//   3. Saturation index of every possible and excluded solid, and its normalized index.
+//   3. Saturation index of every possible and excluded solid, and its normalized index
+//      (their concentrations once the assemblage is settled or listed).
 //   4. Debug print of the phase rule.
 //   5. Dissolution of the finite solid with the most negative amount: its initial amount
 //      returns to the totals (once), it becomes the first possible solid. An amount that
 //      is negative by less than the precision of the pass (its balance converged to a
 //      relative 1e-4 of the terms, which can far exceed a small amount) asks first for
-//      the pass again, converged more tightly.
+//      the pass again, converged more tightly, as long as the assemblage has not changed
+//      (after a change the solver itself converges the amounts).
 //   6. Otherwise precipitation of the possible solid with the largest normalized index:
-//      it becomes the last finite solid. A solid that is a combination of the fixed
-//      species takes the place of the finite solid of that combination whose amount runs
-//      out first as it forms; when there is none, no assemblage holds it (error 11).
+//      it becomes the last finite solid, and the other supersaturated solids that share
+//      no component with the solids entering (components held at a fixed activity
+//      aside) follow it, the most supersaturated first. A solid that is a combination of
+//      the fixed species takes the place of the finite solid of that combination whose
+//      amount runs out first as it forms, on its own; when there is none, no assemblage
+//      holds it (error 11).
 //   7. Otherwise the assemblage is settled, once the amounts of its solids are known to a
-//      relative 1e-4 (else the pass again, converged more tightly).
+//      relative 1e-4 (else the pass again, converged more tightly; after a change the
+//      solver has seen to that).
 //   8. An assemblage that the changes have reached before in the problem or sweep means
 //      that they go round in a circle: error 13.
 #include <algorithm>

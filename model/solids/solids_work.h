@@ -62,8 +62,10 @@ struct SolidsWork {
     // non-water mass-action coefficients (log units per coefficient); used within one call.
     Array1<double, MAXSPEC> norm_sat_index{};
     // 'y' once the phase rule has changed the assemblage in the problem (or an earlier
-    // sweep of its series): the finite solids then take the components that limit them
-    // as pivots, and several solids may enter in one pass.
+    // sweep of its series): its figures are then free within the tolerance of the
+    // iteration, the finite solids take the components that limit them as pivots, and
+    // the solver converges their amounts (with faster powers of ten); before, every
+    // figure comes out as it always has.
     char phase_changed = 'n';
     // Precision of the amount of each fixed species from the last back-substitution, mol/kg.
     Array1<double, MAXSPEC> amount_noise{};
