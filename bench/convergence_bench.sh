@@ -8,8 +8,9 @@
 # components, fixed pH) and the all-solids batches of 1,000 waters at 10, 20 and 28
 # components; it counts, for each build, the errors, the estimate lines below I = 4 and
 # the iterations (bench/convergence_waters.py count), compares the reports of two builds
-# problem by problem, and times each batch with one thread (hyperfine, paired runs, when
-# it is installed). The database is build/db unless DB is set.
+# problem by problem, counts the instructions of the all-solids batches (callgrind, when
+# valgrind is installed) and times each batch with one thread (hyperfine, paired runs,
+# when it is installed). The database is build/db unless DB is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 db=${DB:-$here/build/db}
@@ -36,6 +37,16 @@ if [ ${#builds[@]} -eq 2 ]; then
   for b in "${batches[@]}"; do
     echo "== $(basename "$b"): first build against the second"
     python3 "$tool" compare "${b%.DAT}.0.OUT" "${b%.DAT}.1.OUT" | head -2
+  done
+fi
+
+if command -v valgrind >/dev/null; then
+  for b in "${batches[@]:3}"; do
+    for c in "${builds[@]}"; do
+      n=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$c" "$b" "$work/counted.OUT" --db "$db" \
+            --quiet --threads 1 2>&1 | sed -n 's/.*Collected : //p')
+      echo "== $(basename "$b"): $c: $n instructions"
+    done
   done
 fi
 

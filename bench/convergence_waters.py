@@ -25,11 +25,13 @@
 
     convergence_waters.py compare A.OUT B.OUT
         Two reports of the same problem file, problem by problem, from the end of the last
-        solver pass on (iteration lines, phase-change lines and time stamps aside):
-        identical, different only in the mass-balance residuals (DIFF FXN), different by at
-        most one unit of a last printed digit, or different by more (with the largest change
-        of a fixed-point value); problems reported with the totals estimate of I at I <= 4
-        in A are counted apart, and so are those that converged in one report only.
+        solver pass on (iteration lines, phase-change lines and time stamps aside), the rows
+        of the listings matched by ID: identical, different only in the mass-balance
+        residuals (DIFF FXN) or the order of the rows, different by at most one unit of a
+        last printed digit, or different by more (with the largest change of a fixed-point
+        value, and how those changes spread); problems reported with the totals estimate of
+        I at I <= 4 in A are counted apart, and so are those that converged in one report
+        only; problems ending with other finite solids are counted.
 """
 import math
 import os
@@ -547,14 +549,56 @@ def normalised(lines, mask_residuals):
     return out
 
 
-def largest_log_change(a, b):
+BLOCK_HEADS = ("ANAL MOL", "Type ", "PART ")
+BOUND = re.compile(r"PERCENT BOUND IN SPECIES #\s*(\d+)")
+GROUP = re.compile(r"^\+\S+\s*$")
+
+
+def paired_rows(a, b):
+    """The lines of two normalised reports in pairs of token lists: the rows of the
+    listings by their block and ID, the shares of a component in its species by the
+    component and the species (the phase changes may leave components, species and solids
+    in another order), the other lines in turn. Also whether both have the same rows."""
+    def split(lines):
+        keyed, other, block, group = {}, [], 0, ""
+        for line in lines:
+            t = line.split()
+            if any(h in line for h in BLOCK_HEADS):
+                block += 1
+            bound = BOUND.search(line)
+            if GROUP.match(line):
+                group = line.strip()
+                other.append(t)
+            elif bound:
+                keyed[(block, group, bound.group(1), 0)] = t
+            elif len(t) >= 3 and t[0].isdigit() and t[0] != "0" and not t[1][0].isdigit():
+                n = 0
+                while (block, "", t[0], n) in keyed:
+                    n += 1
+                keyed[(block, "", t[0], n)] = t
+            else:
+                other.append(t)
+        return keyed, other
+    ka, oa = split(a)
+    kb, ob = split(b)
+    pairs = [(ka[k], kb[k]) for k in ka if k in kb]
+    # The component headings of the shares come in the order of the components: as sets.
+    pairs += list(zip(sorted(oa), sorted(ob)))
+    return pairs, set(ka) == set(kb) and len(oa) == len(ob)
+
+
+def largest_log_change(pairs, decimals=None):
+    """The largest change of a fixed-point value (log activities, log concentrations,
+    saturation indices, shares) between the rows of two reports; with `decimals`, of those
+    printed with that many decimals only (5: the log activities)."""
     worst = 0.0
-    for la, lb in zip(a, b):
-        ta, tb = la.split(), lb.split()
+    for ta, tb in pairs:
         if len(ta) != len(tb):
             continue
         for x, y in zip(ta, tb):
             if x == y or "E" in x or "." not in x:
+                continue
+            if decimals is not None and len(x.split(".")[1]) != decimals:
                 continue
             try:
                 worst = max(worst, abs(float(x) - float(y)))
@@ -563,13 +607,12 @@ def largest_log_change(a, b):
     return worst
 
 
-def last_digit_only(a, b):
+def last_digit_only(pairs):
     """True when every differing number of two reports differs by at most one unit of its
-    last printed digit (lines of the same shape)."""
-    for la, lb in zip(a, b):
-        if la == lb:
+    last printed digit (rows of the same shape)."""
+    for ta, tb in pairs:
+        if ta == tb:
             continue
-        ta, tb = la.split(), lb.split()
         if len(ta) != len(tb):
             return False
         for x, y in zip(ta, tb):
@@ -586,15 +629,32 @@ def last_digit_only(a, b):
                 unit *= 10.0 ** int(x.upper().split("E")[1])
             if abs(fx - fy) > 1.01 * unit:
                 return False
-    return len(a) == len(b)
+    return True
+
+
+def finite_solids(lines):
+    """The IDs of the finite solids of the last listing of a full report."""
+    ids, block = set(), False
+    for line in final_part(lines):
+        if "Type IV - FINITE SOLIDS" in line:
+            block, ids = True, set()
+        elif "Type V" in line or "Type VI" in line or "PART" in line:
+            block = False
+        elif block and line.split() and line.split()[0].isdigit() and line.split()[0] != "0":
+            ids.add(line.split()[0])
+    return ids
+
+
+CHANGE_EDGES = (1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 1e-3)
 
 
 def compare(report_a, report_b):
     pa, pb = problems(report_a), problems(report_b)
     if len(pa) != len(pb):
         print("different numbers of problems: %d and %d" % (len(pa), len(pb)))
-    same = residuals = last_digit = changed = only_a = only_b = neither = estimated = 0
+    same = residuals = last_digit = changed = only_a = only_b = neither = estimated = other_solids = 0
     worst = 0.0
+    spread = [0] * (len(CHANGE_EDGES) + 1)
     examples = []
     for (title, la), (_, lb) in zip(pa, pb):
         ea, eb = summary(la)[0], summary(lb)[0]
@@ -611,23 +671,32 @@ def compare(report_a, report_b):
         if estimate and ionic is not None and ionic <= 4.0:
             estimated += 1
             continue
+        if finite_solids(la) != finite_solids(lb):
+            other_solids += 1
+        pairs, same_rows = paired_rows(normalised(la, True), normalised(lb, True))
         if normalised(la, False) == normalised(lb, False):
             same += 1
-        elif normalised(la, True) == normalised(lb, True):
+        elif same_rows and all(x == y for x, y in pairs):
             residuals += 1
-        elif last_digit_only(normalised(la, True), normalised(lb, True)):
+        elif same_rows and last_digit_only(pairs):
             last_digit += 1
         else:
             changed += 1
-            d = largest_log_change(normalised(la, True), normalised(lb, True))
+            d = largest_log_change(pairs)
             worst = max(worst, d)
+            spread[sum(1 for e in CHANGE_EDGES if largest_log_change(pairs, 5) > e)] += 1
             if len(examples) < 10:
                 examples.append("%s (%.5f)" % (title, d))
     print("converged in both: %d with the totals estimate of I below I = 4 in the first; of the others "
-          "%d identical, %d differ only in the residuals (DIFF FXN), %d also by one unit of a last "
-          "printed digit, %d by more (largest change of a log value %.5f)"
+          "%d identical, %d differ only in the residuals (DIFF FXN) or the order of their listings, %d also "
+          "by one unit of a last printed digit, %d by more (largest change of a log value %.5f)"
           % (estimated, same, residuals, last_digit, changed, worst))
-    print("converged only in the first: %d, only in the second: %d, in neither: %d" % (only_a, only_b, neither))
+    if changed:
+        print("  of those, the largest change of a log activity: " + ", ".join(
+            "%s %d" % (("<= %g" % e) if k < len(CHANGE_EDGES) else "more", n)
+            for k, (e, n) in enumerate(zip(CHANGE_EDGES + (None,), spread))))
+    print("converged only in the first: %d, only in the second: %d, in neither: %d; with other finite "
+          "solids at the end: %d" % (only_a, only_b, neither, other_solids))
     for e in examples:
         print("  differs: " + e)
 
