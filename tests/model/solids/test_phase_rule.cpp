@@ -24,6 +24,15 @@ void attach(Fixture& f) {
     f.model().solids_flag = 1;  // no provisional listings unless a test asks for them
 }
 
+// The elimination and the phase rule after a first pass whose solution the fixture holds:
+// the records written to the report.
+std::vector<std::string> eliminate_and_decide(Fixture& f, common::Text<12>& status) {
+    model::SOLID(f.model());
+    EXPECT_EQ(f.model().error_no, 0);
+    model::SOLIDX(f.model(), status, 0);
+    return f.take();
+}
+
 bool has_line(const std::vector<std::string>& out, const std::string& line) {
     for (const std::string& r : out)
         if (r == line) return true;
@@ -415,19 +424,15 @@ TEST(PhaseRule, SolidsOfComponentsOfTheirOwnEnterTogether) {
         if (c.fixed_ph) specs.push_back({3, 330, "H+1", 0.0, {{330, 1.0}}, 0.0, 0.0, 7.0});
         Fixture f({{150, 2e-3, -3.0}, {100, 2e-3, -3.0}, {140, 1e-6, -8.0}, {330, 0.0, -7.0}}, specs);
         attach(f);
-        model::Model& m = f.model();
-        model::SOLID(m);
-        ASSERT_EQ(m.error_no, 0);
         common::Text<12> status;
-        model::SOLIDX(m, status, 0);
+        const std::vector<std::string> out = eliminate_and_decide(f, status);
         EXPECT_EQ(status.str(), "precipitated");
-        const std::vector<std::string> out = f.take();
         std::vector<std::string> entered;
         for (const std::string& r : out)
             if (r.find("PRECIPITATES") != std::string::npos) entered.push_back(r.substr(27, 12));
         ASSERT_EQ(entered.size(), c.entering.size());
         for (std::size_t k = 0; k < entered.size(); ++k) EXPECT_EQ(entered[k], common::Text<12>(c.entering[k]).str());
-        EXPECT_EQ(m.n_type(4), static_cast<int>(c.entering.size()));
+        EXPECT_EQ(f.model().n_type(4), static_cast<int>(c.entering.size()));
     }
 }
 
@@ -581,12 +586,9 @@ TEST(PhaseRule, NoAssemblageNamesTheSpecies) {
                    {5, 5015000, "CALCITE", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 8.0}});
         attach(f);
         model::Model& m = f.model();
-        model::SOLID(m);
-        ASSERT_EQ(m.error_no, 0);
         common::Text<12> status;
-        model::SOLIDX(m, status, 0);
+        const std::vector<std::string> out = eliminate_and_decide(f, status);
         EXPECT_EQ(m.error_no, 11);
-        const std::vector<std::string> out = f.take();
         ASSERT_GE(out.size(), 2u);
         EXPECT_EQ(out[0], "0  NO ASSEMBLAGE: CALCITE      IS A COMBINATION OF");
         EXPECT_EQ(out[1], "     Ca+2          CO3-2       ");
