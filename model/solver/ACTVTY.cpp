@@ -56,9 +56,9 @@ double z2c(const Model& m, int i) {
 // date with the current activities (composite-ligand species keep theirs). A species
 // without charge adds nothing as long as its concentration is a number; a species left
 // out adds nothing at all.
-double half_sum_z2c(Model& m) {
+template <class Power>
+double half_sum_z2c_with(Model& m, Power power) {
     const bool all = all_concentrations_shown(m);
-    const bool fast = fast_powers(m);
     const int n_diss = m.n_diss();
     double sum = 0.0;
     for (int i = 1; i <= n_diss; ++i) {
@@ -72,11 +72,18 @@ double half_sum_z2c(Model& m) {
             m.spec_log_conc(i) = s;
             const bool adds_nothing = left_out(id) || (m.spec_charge(i) == 0.0f && s < MAX_FINITE_LOG);
             if (adds_nothing && !all) continue;
-            m.spec_conc(i) = fast ? power_of_ten(s) : std::pow(10.0, s);
+            m.spec_conc(i) = power(s);
         }
         sum += z2c(m, i);
     }
     return 0.5 * sum;
+}
+
+// The same with the powers of ten of the mass action in force (power_of_ten after a phase
+// change, std::pow before).
+double half_sum_z2c(Model& m) {
+    if (fast_powers(m)) return half_sum_z2c_with(m, power_of_ten);
+    return half_sum_z2c_with(m, [](double x) { return std::pow(10.0, x); });
 }
 
 double computed_ionic_strength(Model& m) {

@@ -57,12 +57,11 @@ void write_header(Model& m) {
     fio::Writer(out, columns).end();
 }
 
-// The concentrations of the dissolved species from their mass action. Once the phase rule
-// has changed the assemblage, its results are free within the tolerance of the iteration,
-// and the powers of ten come from power_of_ten instead of std::pow.
-void mass_action(Model& m) {
+// The concentrations of the dissolved species from their mass action, with the powers of
+// ten of `power`.
+template <class Power>
+void concentrations(Model& m, Power power) {
     const int n_diss = m.n_diss();
-    const bool fast = fast_powers(m);
     for (int i = 1; i <= n_diss; ++i) {
         double s = m.spec_logk(i);
         for (int k = 1; k <= m.spec_ncomp(i); ++k) {
@@ -70,8 +69,17 @@ void mass_action(Model& m) {
             s += static_cast<double>(m.stoich_r4(i, j)) * m.comp_log_activity(j);
         }
         m.spec_log_conc(i) = s < MIN_LOG_CONC ? MIN_LOG_CONC : s;
-        m.spec_conc(i) = fast ? power_of_ten(m.spec_log_conc(i)) : std::pow(10.0, m.spec_log_conc(i));
+        m.spec_conc(i) = power(m.spec_log_conc(i));
     }
+}
+
+// The mass action; composite-ligand species from COMPOSIT. Once the phase rule has changed
+// the assemblage, its results are free within the tolerance of the iteration, and the
+// powers of ten come from power_of_ten instead of std::pow.
+void mass_action(Model& m) {
+    const int n_diss = m.n_diss();
+    if (fast_powers(m)) concentrations(m, power_of_ten);
+    else concentrations(m, [](double x) { return std::pow(10.0, x); });
     for (int i = 1; i <= n_diss; ++i) {
         if (!is_ligand_species(m.spec_id(i))) continue;
         double log_c = 0.0;
