@@ -1,8 +1,10 @@
 // The phase rule's test of a solid against the fixed species:
-//   1. fixed_combination: the stoichiometry of the fixed species, orthonormalized one after
-//      another (modified Gram-Schmidt, twice); a species is their combination when what
-//      remains of its stoichiometry has no coefficient above 0.001, the smallest that the
-//      elimination can take as a pivot; the coefficients from the triangular factor;
+//   1. fixed_combination: a species with a usable coefficient in a component that none of
+//      the fixed species has is no combination of them; otherwise the stoichiometry of the
+//      fixed species, orthonormalized one after another (modified Gram-Schmidt, twice); a
+//      species is their combination when what remains of its stoichiometry has no
+//      coefficient above 0.001, the smallest that the elimination can take as a pivot; the
+//      coefficients from the triangular factor;
 //   2. leaving_solid: the ratio test of a simplex step, amount / coefficient, over the
 //      finite solids with a positive coefficient;
 //   3. no_assemblage: the names of the species that no assemblage can hold together, and
@@ -46,10 +48,26 @@ void project_out(const std::array<Vector, MAXCOMP>& q, int r, int n, Vector& w, 
         }
 }
 
+// True when species i has a usable coefficient in a component in which no fixed species
+// has any: what remains of its stoichiometry there after the projection is that
+// coefficient itself.
+bool has_own_component(const Model& m, int i) {
+    const int first = m.n_diss() + 1;
+    const int last = m.n_diss() + m.n_type(3) + m.n_type(4);
+    for (int j = 1; j <= m.n_comp; ++j) {
+        if (!(std::fabs(m.stoich(i, j)) > kUsable)) continue;
+        bool in_fixed = false;
+        for (int k = first; k <= last && !in_fixed; ++k) in_fixed = m.stoich(k, j) != 0.0;
+        if (!in_fixed) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Combination fixed_combination(const Model& m, int i) {
     Combination out;
+    if (has_own_component(m, i)) return out;
     const int n = m.n_comp;
     const int n_fixed = m.n_type(3) + m.n_type(4);
     const int n_diss = m.n_diss();
