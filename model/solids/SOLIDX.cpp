@@ -319,7 +319,11 @@ void enter_others(Model& m, int p, common::Text<12>& status) {
         double best = 0.0;
         for (int i = first; i < first + m.n_type(5); ++i) {
             const double index = m.norm_sat_index(i);
-            if (index > 0.0 && index >= best && (components_of(m, i, held) & used) == 0) {
+            if (!(index > 0.0 && index >= best)) continue;
+            // One of held components only shares them all: it waits too. (So every turn
+            // takes a solid or adds components to those used, and the turns come to an end.)
+            const unsigned long long own = components_of(m, i, held);
+            if (own != 0 && (own & used) == 0) {
                 best = index;
                 next = i;
             }

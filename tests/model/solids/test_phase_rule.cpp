@@ -403,7 +403,8 @@ TEST(PhaseRule, AfterAPhaseChangeAFiniteSolidPivotsOnTheComponentThatLimitsIt) {
 // Supersaturated solids enter together when they share no component, those held at a
 // fixed activity aside: the hydroxides of Ca (SI 0.5, normalized 0.5 / 3) and Ba (SI 0.2)
 // share only H+; at a fixed pH both enter in one pass, with H+ an unknown only the first.
-// Calcite, sharing Ca with the first, waits in either case.
+// Calcite, sharing Ca with the first, waits in either case; so does a solid of H+ alone
+// (SI 0.1), at the fixed pH a combination of the fixed species.
 TEST(PhaseRule, SolidsOfComponentsOfTheirOwnEnterTogether) {
     struct Case {
         const char* what;
@@ -421,7 +422,10 @@ TEST(PhaseRule, SolidsOfComponentsOfTheirOwnEnterTogether) {
             {5, 5015000, "Calcite", 0.0, {{150, 1.0}, {140, 1.0}}, 0.0, 0.0, 11.05},   // SI 0.05
             {5, 2015000, "CaOH2", 0.0, {{150, 1.0}, {330, -2.0}}, 0.0, 0.0, -10.5},   // SI 0.5
             {5, 2010000, "BaOH2", 0.0, {{100, 1.0}, {330, -2.0}}, 0.0, 0.0, -10.8}};  // SI 0.2
-        if (c.fixed_ph) specs.push_back({3, 330, "H+1", 0.0, {{330, 1.0}}, 0.0, 0.0, 7.0});
+        if (c.fixed_ph) {
+            specs.push_back({3, 330, "H+1", 0.0, {{330, 1.0}}, 0.0, 0.0, 7.0});
+            specs.push_back({5, 3300001, "HSOLID", 0.0, {{330, 1.0}}, 0.0, 0.0, 7.1});
+        }
         Fixture f({{150, 2e-3, -3.0}, {100, 2e-3, -3.0}, {140, 1e-6, -8.0}, {330, 0.0, -7.0}}, specs);
         attach(f);
         common::Text<12> status;
