@@ -36,7 +36,7 @@ done
 if [ ${#builds[@]} -eq 2 ]; then
   for b in "${batches[@]}"; do
     echo "== $(basename "$b"): first build against the second"
-    python3 "$tool" compare "${b%.DAT}.0.OUT" "${b%.DAT}.1.OUT" | head -2
+    python3 "$tool" compare "${b%.DAT}.0.OUT" "${b%.DAT}.1.OUT" | sed -n 1,3p  # all read: no broken pipe
   done
 fi
 
