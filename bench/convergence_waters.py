@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 """Generated waters for the convergence of corvane, and what a run makes of them.
 
-    convergence_waters.py write DIR [--samples N] [--seed S] [--level 0|1|2]
+    convergence_waters.py write DIR [--samples N] [--seed S] [--level 0|1|2] [--set SET]
         DIR/REFINED.DAT and DIR/PLAIN.DAT: N waters each (default 3000), the same waters
         with the builder's default guesses (log10 of each total, -16 for a total of 0),
         refined ('y') and kept as given ('n'). The kinds are mixed in turn: fresh,
         brackish, sea water, brine, acid mine, alkaline, anoxic, uranyl, U(IV), trace
         metals, open CO2 and possible solids, at 0-100 degrees C. The title names the kind.
+        SET (default mixed) chooses the waters: mixed, those above; alkalinity
+        (ALK_REFINED.DAT, ALK_PLAIN.DAT), the carbon given as carbonate alkalinity at a
+        fixed pH, small to large, beside borate, silicate, phosphate, fulvic and humic
+        acids, ammonia and sulfide, and a share of alkalinities below what the other
+        species carry (no answer), with a kind of alkalinity and the pH from the charge
+        balance; charge (CHARGE_REFINED.DAT, CHARGE_PLAIN.DAT), the kinds of the mixed set
+        with the pH from the charge balance (their pH the guess; most balanced near it by
+        Na+ or Cl-); all, the three.
 
     convergence_waters.py solids DIR --components N [--samples M] [--seed S] [--level L] [--db DB]
         DIR/SOLIDS_<N>.DAT: M random waters (default 1000) of N components besides H+ (fixed)
@@ -33,6 +41,7 @@
         I at I <= 4 in A are counted apart, and so are those that converged in one report
         only; problems ending with other finite solids are counted.
 """
+import itertools
 import math
 import os
 import random
@@ -64,13 +73,16 @@ class Water:
         self.solids = []  # possible solids listed (type 5)
         self.ph = None
         self.pe = None
+        self.alkalinity = False  # option 1: the CO3-2 total is carbonate alkalinity (eq/kg / 2)
+        self.charge = False      # option 6: the pH from the charge balance (self.ph is its guess)
 
     def add(self, cid, total):
         self.comps.append((cid, total))
 
     def fix_ph(self, ph):
         self.ph = ph
-        self.fixed.append((H, ph))
+        if not self.charge:
+            self.fixed.append((H, ph))
 
     def fix_pe(self, pe):
         self.pe = pe
@@ -87,7 +99,7 @@ class Water:
         out = ["%s water %d" % (self.kind, number),
                "generated, %s guesses" % ("refined" if refine else "plain"),
                "%5.2f MOLAL  0.000  0.00000E+00" % self.temp,
-               "0 0 1 0 0 0 0 0 2 %d 0 0 0 " % level,
+               "%d 0 1 0 0 %d 0 0 2 %d 0 0 0 " % (int(self.alkalinity), int(self.charge), level),
                "0   0   0"]
         lines = []
         if self.ph is not None:
@@ -275,16 +287,201 @@ KINDS = [("fresh", fresh), ("brackish", brackish), ("sea", sea), ("brine", brine
          ("open-CO2", open_co2), ("solids", possible_solids)]
 
 
-def write_waters(folder, samples, seed, level):
-    rng = random.Random(seed)
+# ---------------------------------------------------------------- alkalinity and the charge balance
+
+# Acid-base systems that carry alkalinity, as the database counts it: component, (pK at
+# 25 degrees C, enthalpy of the protonation in kJ/mol) from the most to the least
+# deprotonated form, and the alkalinity of the most deprotonated form (each proton more
+# takes one off). Aluminium is counted from Al(OH)4-.
+ACID_BASE = {140: (((10.33, -14.9), (6.35, -9.1)), 2), 90: (((9.24, -13.5),), 1),
+             770: (((13.1, -30.0), (9.84, -25.6)), 2),
+             580: (((12.35, -14.7), (7.2, -3.6), (2.15, 8.0)), 2), 490: (((9.25, -52.2),), 1),
+             730: (((13.9, -50.0), (7.0, -22.0)), 2),
+             30: (((5.8, -40.0), (6.8, -60.0), (5.11, -50.0), (4.99, -49.8)), 4)}
+# Charge plus reference alkalinity of the components whose totals the analysis fixes: what
+# the pH must balance (the carbonate and the acid-base components above count 0 but
+# phosphate and ammonium, whose references are PO4-3 at 2 and NH4+ at 0).
+CONSERVATIVE = {500: 1, 410: 1, 150: 2, 460: 2, 800: 2, 100: 2, 440: 1, 180: -1, 732: -2, 130: -1,
+                270: -1, 492: -1, 580: -1, 490: 1, FE2: 2, 470: 2, 30: 3, FE3: 1}
+FULVATE, HUMATE = 991, 992
+
+
+def water_pkw(temp):
+    """pKw of water at temp degrees C (Harned and Owen)."""
+    t = temp + 273.15
+    return 4470.99 / t - 6.0875 + 0.01706 * t
+
+
+def alkalinity_of(cid, total, ph, temp):
+    """Equivalents of alkalinity of an acid-base component at a pH and temp degrees C (ideal
+    solution, van 't Hoff)."""
+    steps, top = ACID_BASE[cid]
+    h = 10.0 ** -ph
+    terms, k = [1.0], 1.0
+    for pk, dh in steps:  # successive protonations
+        pk_t = pk - dh / (8.314e-3 * math.log(10.0)) * (1.0 / (temp + 273.15) - 1.0 / 298.15)
+        k *= h / 10.0 ** -pk_t
+        terms.append(k)
+    return total * sum((top - n) * x for n, x in enumerate(terms)) / sum(terms)
+
+
+def estimated_alkalinity(w, ph, carbon=None):
+    """Alkalinity of a water at a pH from its acid-base components and water (ideal,
+    without complexes); `carbon`, when given, stands for the CO3-2 total."""
+    h = 10.0 ** -ph
+    alk = 10.0 ** (ph - water_pkw(w.temp)) - h
+    for cid, total in w.comps:
+        if cid in ACID_BASE and total > 0.0 and not (cid == 140 and carbon is not None):
+            alk += alkalinity_of(cid, total, ph, w.temp)
+    if carbon:
+        alk += alkalinity_of(140, carbon, ph, w.temp)
+    return alk
+
+
+def conservative_charge(w):
+    return sum(CONSERVATIVE.get(cid, 0) * t for cid, t in w.comps)
+
+
+def balance_at(w, ph):
+    """Adds Na+ or Cl- so that the water balances near the pH (the totals of the kind
+    otherwise kept)."""
+    excess = conservative_charge(w) - estimated_alkalinity(w, ph)
+    cid = 180 if excess > 0.0 else 500
+    comps = dict(w.comps)
+    comps[cid] = comps.get(cid, 0.0) + abs(excess)
+    if cid not in [c for c, _ in w.comps]:
+        w.comps.append((cid, 0.0))
+    w.comps = [(c, comps[c]) for c, _ in w.comps]
+
+
+def as_alkalinity(w, alkalinity):
+    """The carbon of the water given as carbonate alkalinity (eq/kg), CO3-2 holding half of it."""
+    w.alkalinity = True
+    w.comps = [(c, t) for c, t in w.comps if c != 140] + [(140, alkalinity / 2.0)]
+
+
+def alk_from_carbon(w, rng, lo, hi, short=0.1):
+    """The alkalinity of the water at its fixed pH with a carbon total drawn from lo..hi;
+    in a share `short` of the waters an alkalinity below what the non-carbonate species
+    carry (a water without an answer), else at least a little carbonate alkalinity."""
+    carbon = lu(rng, lo, hi)
+    non_carbonate = estimated_alkalinity(w, w.ph, carbon=0.0)
+    if rng.random() < short and non_carbonate > 0.0:
+        return non_carbonate * (0.2 + 0.7 * rng.random())
+    alkalinity = estimated_alkalinity(w, w.ph, carbon=carbon)
+    # An acid water whose hydrogen ions outweigh its carbonate: a small alkalinity all the
+    # same (the titration of a sample is never negative).
+    return alkalinity if alkalinity > 0.0 else lu(rng, 1e-6, 2e-5)
+
+
+def alk_fresh(w, rng):
+    fresh(w, rng)
+    as_alkalinity(w, alk_from_carbon(w, rng, 3e-4, 6e-3))
+
+
+def alk_soft(w, rng):
+    """Soft, slightly acid water: little alkalinity, most carbon as CO2."""
+    w.fix_ph(4.5 + 2.5 * rng.random())
+    major_ions(w, rng, scale=0.2)
+    w.add(140, 0.0)
+    as_alkalinity(w, lu(rng, 1e-6, 2e-4))
+
+
+def alk_alkaline(w, rng):
+    alkaline(w, rng)
+    if rng.random() < 0.5:
+        w.add(490, lu(rng, 1e-5, 1e-3))
+    as_alkalinity(w, alk_from_carbon(w, rng, 1e-4, 5e-2, short=0.15))
+
+
+def alk_sea(w, rng):
+    seawater(w, rng, lu(rng, 0.05, 1.6))
+    as_alkalinity(w, alk_from_carbon(w, rng, 3e-4, 3e-3, short=0.05))
+
+
+def alk_organic(w, rng):
+    """Brown water: fulvic and humic acids, little alkalinity."""
+    w.fix_ph(4.5 + 3.5 * rng.random())
+    major_ions(w, rng, scale=0.3)
+    w.add(FULVATE, lu(rng, 1e-6, 1e-4))
+    if rng.random() < 0.5:
+        w.add(HUMATE, lu(rng, 1e-7, 2e-5))
+    for cid, lo, hi in ((FE3, 1e-7, 1e-5), (30, 1e-7, 1e-5), (231, 1e-8, 1e-6)):
+        w.add(cid, lu(rng, lo, hi))
+    as_alkalinity(w, alk_from_carbon(w, rng, 1e-5, 2e-3))
+
+
+def alk_nutrient(w, rng):
+    """Waste water: phosphate, ammonium, silica, sulfide."""
+    w.fix_ph(6.0 + 3.5 * rng.random())
+    major_ions(w, rng)
+    w.add(580, lu(rng, 1e-6, 1e-3))
+    w.add(490, lu(rng, 1e-6, 3e-3))
+    w.add(770, lu(rng, 5e-5, 5e-4))
+    if rng.random() < 0.5:
+        w.add(S2, lu(rng, 1e-6, 1e-3))
+    as_alkalinity(w, alk_from_carbon(w, rng, 5e-4, 1e-2))
+
+
+def alk_anoxic(w, rng):
+    anoxic(w, rng)
+    as_alkalinity(w, alk_from_carbon(w, rng, 1e-3, 1e-2))
+
+
+def alk_metals(w, rng):
+    trace_metals(w, rng)
+    as_alkalinity(w, alk_from_carbon(w, rng, 3e-4, 6e-3))
+
+
+def alk_uranyl(w, rng):
+    uranyl(w, rng)
+    as_alkalinity(w, alk_from_carbon(w, rng, 1e-4, 1e-2))
+
+
+def alk_charge(w, rng):
+    """Alkalinity with the pH from the charge balance: no pH balances such a water (the
+    alkalinity counts the charge the pH would balance), a refusal."""
+    w.charge = True
+    fresh(w, rng)
+    as_alkalinity(w, max(estimated_alkalinity(w, w.ph), 1e-6))
+
+
+ALK_KINDS = [("alk-fresh", alk_fresh), ("alk-soft", alk_soft), ("alk-alkaline", alk_alkaline),
+             ("alk-sea", alk_sea), ("alk-organic", alk_organic), ("alk-nutrient", alk_nutrient),
+             ("alk-anoxic", alk_anoxic), ("alk-metals", alk_metals), ("alk-uranyl", alk_uranyl),
+             ("alk-charge", alk_charge)]
+
+
+def charge_kind(make, balanced):
+    """A kind of the mixed set with its pH from the charge balance: the kind's pH is the
+    guess; in a share `balanced` of the waters Na+ or Cl- is added so that the balance
+    falls near it, the others keep the totals of their kind (their pH is where the
+    balance falls)."""
+    def made(w, rng):
+        w.charge = True
+        make(w, rng)
+        if rng.random() < balanced:
+            balance_at(w, w.ph)
+    return made
+
+
+CHARGE_KINDS = [("cb-" + name, charge_kind(make, 0.0 if name == "acid-mine" else 0.6)) for name, make in KINDS]
+SETS = {"mixed": ("", KINDS), "alkalinity": ("ALK_", ALK_KINDS), "charge": ("CHARGE_", CHARGE_KINDS)}
+
+
+def write_waters(folder, samples, seed, level, which="mixed"):
+    prefix, kinds = SETS[which]
+    # The mixed set draws from the seed itself, as it always has; the others from their own
+    # stream of it.
+    rng = random.Random(seed if which == "mixed" else "%s %d" % (which, seed))
     waters = []
     for k in range(samples):
-        name, make = KINDS[k % len(KINDS)]
+        name, make = kinds[k % len(kinds)]
         w = Water(name, rng)
         make(w, rng)
         waters.append(w)
     for refine, fname in ((True, "REFINED.DAT"), (False, "PLAIN.DAT")):
-        with open(os.path.join(folder, fname), "w", newline="") as f:
+        with open(os.path.join(folder, prefix + fname), "w", newline="") as f:
             for k, w in enumerate(waters, 1):
                 f.write(w.text(k, refine, level))
 
@@ -453,16 +650,126 @@ def mass_balance_errors(lines):
     return errors
 
 
+SPECIES_LINE = re.compile(r"^ *(\d+)  .{12} +(-?\d\.\d+E[-+]\d+)")
+ALKALINITY_OPTION = "Carbonate concentration represents carbonate alkalinity."
+CHARGE_OPTION = "pH computed from the charge balance."
+SPECIATED_BALANCE = re.compile(r"PERCENT DIFFERENCE = +(\S+)")
+
+
+def alkalinity_factors(db):
+    """Equivalents of alkalinity per mole of each species, as the model counts them: the
+    carbonate part of the THERMO records (2 for CO3-2 itself) and the factors of ALK.DBS."""
+    factors = {140: 2.0}
+    lines = open(os.path.join(db, "THERMO.DBS")).read().split("\n")
+    k = 0
+    while k + 1 < len(lines):
+        if not lines[k].strip():
+            k += 1
+            continue
+        sid, t = int(lines[k][:7]), lines[k + 1].split()
+        if abs(float(t[0])) > 0.0:
+            factors[sid] = factors.get(sid, 0.0) + float(t[0])
+        n, pairs, k = int(t[1]), t[2:], k + 2
+        while len(pairs) < 2 * n:
+            pairs += lines[k].split()
+            k += 1
+    for line in open(os.path.join(db, "ALK.DBS")):
+        if line.strip() and int(line[:7]) != 0:
+            sid = int(line[:7])
+            factors[sid] = factors.get(sid, 0.0) + float(line[8:13])
+    return factors
+
+
+def dissolved_species(lines):
+    """(ID, mol/kg) of the dissolved species of the last species listing."""
+    out, block = [], False
+    for line in final_part(lines):
+        if "Type I - COMPONENTS AS SPECIES" in line or "Type II - OTHER SPECIES" in line:
+            block = True
+            continue
+        if "Type III" in line or "Type IV" in line or "Type V" in line or "PART" in line:
+            block = False
+        m = SPECIES_LINE.match(line) if block else None
+        if m:
+            out.append((int(m.group(1)), float(m.group(2))))
+    return out
+
+
+def alkalinity_off(lines, factors):
+    """For a water whose carbon is given as alkalinity: True when the alkalinity of its
+    final species (four printed digits) differs from the given one."""
+    given = None
+    for line in lines:
+        t = line.split()
+        if len(t) == 5 and t[0] == "140" and t[1] == "CO3-2":
+            given = 2.0 * float(t[4])
+            break
+    terms = [factors.get(sid, 0.0) * c for sid, c in dissolved_species(lines)]
+    if given is None or not terms:
+        return False
+    return abs(sum(terms) - given) > 2e-3 * sum(abs(x) for x in terms)
+
+
+def charge_off(lines):
+    """For a water with the pH from the charge balance: True when its speciated charge
+    balance does not close (above 0.02 percent)."""
+    found = [float(m.group(1)) for m in map(SPECIATED_BALANCE.search, final_part(lines)) if m]
+    return bool(found) and found[-1] > 0.02
+
+
+ALKALINITY_OUT_OF_REACH = 15  # corvane's error: the alkalinity is below what the other species carry
+TITLE = re.compile(r"^\S.* water \d+$")
+
+
+def problem_texts(path):
+    """The problems of a generated file by title: their lines."""
+    lines = open(path).read().split("\n")
+    starts = [k for k, x in enumerate(lines) if TITLE.match(x) and k + 1 < len(lines) and
+              lines[k + 1].startswith("generated")] + [len(lines)]
+    return {lines[a]: lines[a:b] for a, b in zip(starts, starts[1:])}
+
+
+def confirm_refusals(corvane, path, titles, db, factors):
+    """How many of the refused alkalinity waters are refused rightly: the same water with
+    its carbon as a total of 1e-12 mol/kg, at its pH, whose species carry more alkalinity
+    than was given."""
+    texts = problem_texts(path)
+    given, out = {}, []
+    for title in titles:
+        lines = list(texts[title])
+        lines[3] = "0" + lines[3][1:]  # option 1: the CO3-2 total is total carbon
+        for k, x in enumerate(lines):
+            t = x.split()
+            if len(t) == 4 and t[0] == "140":
+                given[title] = 2.0 * float(t[1])
+                lines[k] = "%7d %10.4E %7.2f %s" % (140, 1e-12, -12.0, t[3])
+        out.append("\n".join(lines))
+    check = os.path.splitext(path)[0] + ".NOCARBON.DAT"
+    with open(check, "w", newline="") as f:
+        f.write("\n".join(out) + "\n")
+    report = os.path.splitext(check)[0] + ".OUT"
+    cmd = [corvane, check, report, "--quiet"] + (["--db", db] if db else [])
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    confirmed = 0
+    for title, lines in problems(report):
+        if summary(lines)[0] == 0 and title in given:
+            carried = sum(factors.get(sid, 0.0) * c for sid, c in dissolved_species(lines))
+            confirmed += carried > given[title]
+    return confirmed
+
+
 def kind_of(title):
     return title.split(" water ")[0] if " water " in title else "?"
 
 
-COUNTS = ("n", "ok", "low_estimate", "iters", "all_iters", "solids_listed", "negative", "over", "mass_errors")
+COUNTS = ("n", "ok", "low_estimate", "iters", "all_iters", "solids_listed", "negative", "over", "mass_errors",
+          "alk_off", "charge_off")
 EMPTY = dict({key: 0 for key in COUNTS}, errors={})
 SI_ZERO = 0.0015  # the listing prints log10 of 10^SI to three decimals
 
 
 def count(corvane, files, db, threads):
+    factors = alkalinity_factors(db or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "db"))
     for path in files:
         report = os.path.splitext(path)[0] + ".OUT"
         cmd = [corvane, path, report, "--quiet", "--threads", str(threads)]
@@ -472,8 +779,11 @@ def count(corvane, files, db, threads):
         subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         seconds = time.perf_counter() - t0
         tally = {}
+        refused = []  # titles of the alkalinity waters refused as below their non-carbonate alkalinity
         for title, lines in problems(report):
             err, ionic, estimate, iters = summary(lines)
+            if err == ALKALINITY_OUT_OF_REACH:
+                refused.append(title)
             t = tally.setdefault(kind_of(title), dict(EMPTY, errors={}))
             t["n"] += 1
             t["all_iters"] += iters
@@ -484,6 +794,11 @@ def count(corvane, files, db, threads):
                     t["low_estimate"] += 1
                 if re.match(r"solids\d", title):  # no fixed species but H+ and water
                     t["mass_errors"] += mass_balance_errors(lines)
+                options = " ".join(itertools.takewhile(lambda x: "PART 2 of" not in x, lines))
+                if ALKALINITY_OPTION in options and alkalinity_off(lines, factors):
+                    t["alk_off"] += 1
+                if CHARGE_OPTION in options and charge_off(lines):
+                    t["charge_off"] += 1
                 solids = final_solids(lines)
                 if solids is not None:
                     amounts, indices = solids
@@ -502,6 +817,14 @@ def count(corvane, files, db, threads):
                   "do not add up to the total: %d" % (listed, sum(t["negative"] for t in tally.values()),
                                  sum(t["over"] for t in tally.values()),
                                  sum(t["mass_errors"] for t in tally.values())))
+        if refused:
+            confirmed = confirm_refusals(corvane, path, refused, db, factors)
+            print("  refused as below the alkalinity of the species other than carbonate: %d, of which the "
+                  "same water without carbon has more alkalinity than is given: %d" % (len(refused), confirmed))
+        off = [sum(t[key] for t in tally.values()) for key in ("alk_off", "charge_off")]
+        if any(off):
+            print("  converged, but the alkalinity of the species is not the given one: %d; the speciated "
+                  "charge balance of a pH from it does not close: %d" % tuple(off))
         print("  %-13s %6s %6s  %-24s %9s %9s %9s" % ("kind", "waters", "conv", "errors (number: count)",
                                                       "est. I<=4", "iter/conv", "iter/all"))
         for kind in sorted(tally):
@@ -717,8 +1040,10 @@ def main(argv):
 
     if argv[1] == "write":
         samples, seed, level = option("--samples", 3000), option("--seed", 1), option("--level", 0)
+        which = option("--set", "mixed", str)
         os.makedirs(args[0], exist_ok=True)
-        write_waters(args[0], samples, seed, level)
+        for name in (SETS if which == "all" else [which]):
+            write_waters(args[0], samples, seed, level, name)
     elif argv[1] == "solids":
         n = option("--components", 20)
         samples, seed, level = option("--samples", 1000), option("--seed", 1), option("--level", 2)
