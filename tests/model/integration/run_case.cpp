@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,25 @@ std::map<int, double> parse_si(const std::string& report) {
         if (f >> id >> name >> value) si[id] = value;
     }
     return si;
+}
+
+// With CORVANE_KEEP_REPORTS naming a folder, the problem file and the report of every run
+// are copied there as TEST_NAME.N.DAT and .OUT (N counting the runs of a test), so that
+// the reports of two builds can be compared.
+void keep_files(const fs::path& dir) {
+    static int runs = 0;
+    static std::string last_test;
+    const char* keep = std::getenv("CORVANE_KEEP_REPORTS");
+    if (!keep || !*keep) return;
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(t->test_suite_name()) + "." + t->name();
+    runs = name == last_test ? runs + 1 : 1;
+    last_test = name;
+    const std::string stem = name + "." + std::to_string(runs);
+    fs::create_directories(keep);
+    std::error_code ec;
+    fs::copy_file(dir / "CORIN.DAT", fs::path(keep) / (stem + ".DAT"), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(dir / "COROUT.OUT", fs::path(keep) / (stem + ".OUT"), fs::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
@@ -154,6 +174,7 @@ Run run_file(const std::string& problem, const std::map<int, double>& totals,
         if (observe) observe(m);
     });
     run.screen = console.output;
+    keep_files(dir);
     run.report = read_text((dir / "COROUT.OUT").string());
     run.report.erase(std::remove(run.report.begin(), run.report.end(), '\r'), run.report.end());
     if (!import_name.empty()) run.import_file = read_text((dir / import_name).string());
