@@ -25,6 +25,7 @@ struct SolverWork {
     Array1<double, MAXCOMP> term_sum{};  // sum of the a(i,j) c(i) of that balance, mol/kg
     Array1<double, MAXCOMP> term_neg{};  // sum of its negative a(i,j) c(i), as a magnitude, mol/kg
     Array1<double, MAXSPEC> kc_base{};   // log K of the dissolved species without activity correction
+    int step_cuts = 0;                   // steps of this entry whose linear update left an activity not positive
     char is_released = 'n';              // 'y' once the estimate of I gave way to the species in this entry
     char is_from_totals = 'n';           // 'y' once the computed ionic strength exceeded 4 molal in the
                                          // problem: the estimate from the totals is used from then on
