@@ -827,6 +827,17 @@ ERROR_TEXTS = [
         'too large or negative).  The line above names the component most out of',
         'balance.  Raise the limit with option 5, give better activity guesses,',
         'or check the problem for unrealistic totals or fixed values.']),
+    (14, 'E-ALK  ', [
+        'Carbon given as carbonate alkalinity (option 1) cannot go with the pH',
+        'from the charge balance (option 6): the alkalinity counts the charge of',
+        'the species whose share the pH sets, so that the charge balance is the',
+        'alkalinity once more and fixes no pH (none at all, or any).  Fix the pH,',
+        'or give the carbon as total inorganic carbon (option 1 = 0).']),
+    (15, 'E-ALK  ', [
+        'The alkalinity given is less than the species other than carbonate carry',
+        'at the pH of the problem (the message above gives both), so that no',
+        'carbonate total yields it.  Check the alkalinity, its units and the pH,',
+        'or give the carbon as total inorganic carbon (option 1 = 0).']),
 ]
 
 

@@ -49,6 +49,12 @@ bool is_beyond_equations(double ionic_strength);  // above 4 molal: the estimate
 void KCORR(Model& m);                     // activity correction of log K
 void KCSAVE(Model& m);                    // records the base of the activity correction
 void ALKCOR(Model& m);                    // carbonate total from carbonate alkalinity
+// The derivatives of the carbonate total that ALKCOR gives, in the carbonate row of the
+// Newton matrix of the unknowns 1 .. n (nothing when the total does not follow the species).
+void alkalinity_row(Model& m, int n);
+// After a convergence test that failed: true, with error 15 raised, when the species other
+// than carbonate carry more alkalinity than is given and no carbonate is left to take away.
+bool alkalinity_out_of_reach(Model& m, int n);
 void GUESS(Model& m);                     // improved initial activities and their box
 void GUESS1(Model& m, double h, double e);
 

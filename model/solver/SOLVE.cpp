@@ -5,7 +5,8 @@
 //   3. mass action for the dissolved species; composite ligands; alkalinity (first pass);
 //      surface charges
 //   4. residuals and Jacobian (with the pH from the charge balance, the H+ row is the sum of
-//      z c over the dissolved species); diffuse-layer term and surface Jacobian
+//      z c over the dissolved species; the carbonate row takes the derivatives of a total
+//      from the alkalinity); diffuse-layer term and surface Jacobian
 //   5. a residual, activity, concentration or ionic strength that is not a finite number
 //      (or a negative ionic strength) means no convergence: the line of the component
 //      most out of balance, error 13
@@ -13,7 +14,8 @@
 //      residual 1.0e-4); release a frozen ionic strength and go on, or return; once the
 //      phase rule has changed the assemblage, a pass converged at its first evaluation
 //      brings the activity coefficients up to date first, and a pass with finite solids
-//      goes on until its next step leaves their amounts as they are
+//      goes on until its next step leaves their amounts as they are; error 15 for an
+//      alkalinity below what the species other than carbonate carry
 //   7. report line of the component most out of balance; error 13 past max_iter
 //      iterations in this entry (each solver pass of a problem has the full number)
 //   8. linear solve (SIMQ), update (NEWX), new activity coefficients (from the second step,
@@ -31,6 +33,7 @@
 #include "model/solver/far_balance.h"
 #include "model/solver/power_of_ten.h"
 #include "model/solver/solid_amounts.h"
+#include "model/solver/species_terms.h"
 
 namespace model {
 
@@ -45,7 +48,6 @@ constexpr int SOLIDS_STEPS = 30;        // steps of a pass after which its solid
 constexpr int H_ION = 330;
 
 bool is_ligand_species(int id) { return id >= 1450000 && id <= 1499999; }
-bool is_ligand_component(int id) { return id >= 145 && id <= 149; }
 
 void write_header(Model& m) {
     static const fio::Format& title = fio::layout("('0'/,' PARAMETERS OF THE COMPONENT MOST OUT OF BALANCE:')");
@@ -138,8 +140,7 @@ int charge_row(const Model& m, int n) {
 }
 
 // Row j as the charge balance: Y(j) = sum z(i) c(i) and Z(j,k) = sum z(i) a_r4(i,k) c(i) / X(k)
-// over the dissolved species; a composite-ligand species contributes the terms of an
-// ordinary complex of its other components, as in its own mass balances.
+// over the dissolved species.
 void charge_balance_row(Model& m, int j, int n) {
     for (int k = 1; k <= n; ++k) m.jacobian(j, k) = 0.0;
     double sum = 0.0;
@@ -148,13 +149,7 @@ void charge_balance_row(Model& m, int j, int n) {
         const float z = m.spec_charge(i);
         if (std::fabs(z) < m.tiny_r4) continue;
         const double t = static_cast<double>(z) * m.spec_conc(i);
-        const bool ligand = is_ligand_species(m.spec_id(i));
-        for (int p = 1; p <= m.spec_ncomp(i); ++p) {
-            const int k = m.spec_comp_list(i, p);
-            double a = m.stoich_r4(i, k);
-            if (ligand) a = is_ligand_component(m.comp_id(k)) ? 0.0 : m.stoich(i, k);
-            m.jacobian(j, k) += a * t / m.comp_activity(k);
-        }
+        add_species_terms(m, j, i, t);
         sum += t;
     }
     m.comp_resid(j) = sum;
@@ -332,11 +327,12 @@ void SOLVE(Model& m) {
             for (int k = 1; k <= n; ++k) m.jacobian(j, k) = 0.0;
         }
         mass_action(m);
-        if (m.error_no != 0) return;
         if (m.entry_count == 1 && m.carb_flag != 0) ALKCOR(m);
+        if (m.error_no != 0) return;
         if (m.ads_class >= 2) ADSCHRG(m);
         residuals_and_jacobian(m, n);
         if (q > 0) charge_balance_row(m, q, n);
+        alkalinity_row(m, n);
         if (m.ads_class == 3) ADSDIFF(m);
         if (m.ads_class >= 2) ADSJACOB(m);
 
@@ -360,6 +356,8 @@ void SOLVE(Model& m) {
                 }
                 step_ahead = true;  // the amounts are not settled yet: that step next
             }
+        } else if (alkalinity_out_of_reach(m, n)) {
+            return;
         }
 
         m.iter += 1;

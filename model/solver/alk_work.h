@@ -17,6 +17,11 @@ struct AlkGuessWork {
     Array1<int, MAXALK> alk_spec{};         // species index of each entry
     Array1<int, MAXALK> alk_list_id{};      // species ID of each entry, as read from ALK.DBS
     Array1<double, MAXALK> alk_factor{};    // alkalinity factor of each entry, eq/mol
+    Array1<double, MAXSPEC> alk_weight{};   // what one mole of each dissolved species adds to the carbonate
+                                            // balance through the total ALKCOR gives it, mol/mol
+    char alk_from_species = 'n';            // 'y' when the last ALKCOR gave the carbonate total from the species
+    double alk_held_total = 0.0;            // carbonate total of the last iteration that was not far from the solution, mol/kg
+    char alk_coupled = 'n';                 // 'y' once the carbonate row takes the derivatives of the total in the pass
 };
 
 }  // namespace model

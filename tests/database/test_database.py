@@ -622,11 +622,12 @@ class DatabaseFiles(unittest.TestCase):
             n = int(head[10:12])
             found[int(head[7:9])] = ls[i + 1:i + 1 + n]
             i += 1 + n
-        self.assertEqual(sorted(found), list(range(1, 14)))
+        self.assertEqual(sorted(found), list(range(1, 16)))
         for num_, text in found.items():
             self.assertTrue(text and all(0 < len(t) <= 78 for t in text))
         for num_, word in ((2, '100'), (5, '81'), (5, '24'), (7, 'column'),
-                           (8, '30 percent'), (13, 'option 5')):
+                           (8, '30 percent'), (13, 'option 5'), (14, 'option 6'),
+                           (15, 'alkalinity')):
             self.assertIn(word, ' '.join(found[num_]), num_)
 
 

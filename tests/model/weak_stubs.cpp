@@ -24,6 +24,8 @@ namespace model {
 [[gnu::weak]] void KCORR(Model&) {}
 [[gnu::weak]] void KCSAVE(Model&) {}
 [[gnu::weak]] void ALKCOR(Model&) {}
+[[gnu::weak]] void alkalinity_row(Model&, int) {}
+[[gnu::weak]] bool alkalinity_out_of_reach(Model&, int) { return false; }
 [[gnu::weak]] void GUESS(Model&) {}
 [[gnu::weak]] void GUESS1(Model&, double, double) {}
 [[gnu::weak]] void SOLID(Model&) {}

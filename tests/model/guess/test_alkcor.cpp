@@ -112,26 +112,61 @@ TEST_F(AlkCase, ListHoldsMoreThanThirtySpecies) {
     EXPECT_NEAR(m->comp_total(2), 2.0e-3 - 1.2e-5 - 4.0e-5 + 6.0e-5, 1e-15);
 }
 
-TEST_F(AlkCase, FallbacksToTheAlkalinityItself) {
+TEST_F(AlkCase, FallbacksToTheAlkalinityItselfBeyondTheLargestConcentration) {
     m->io.alk.assign(kAlk);
+    m->spec_conc(4) = 2.0e37;  // H2CO3
+    model::ALKCOR(*m);
+    EXPECT_DOUBLE_EQ(m->comp_total(2), 2.0e-3);
+}
+
+// Where the species other than carbonate carry more than the given alkalinity, the total
+// says so: it is kept as it comes out, not replaced by the alkalinity (which made a state
+// with far too much carbonate look closed).
+TEST_F(AlkCase, ATotalBelowZeroIsKept) {
+    m->io.alk.assign(kAlk);
+    m->spec_conc(5) = 5.0e-3;  // OH-
+    model::ALKCOR(*m);
+    // 2.0e-3 - 1.2e-5 (S) - (5.0e-3 - 1.6e-8) (OH- less H+) + 6.0e-5 (H2CO3)
+    EXPECT_NEAR(m->comp_total(2), -2.951984e-3, 1e-15);
+}
+
+// In a series, a later sweep keeps the alkalinity of the first (the total of CO3-2 it
+// finds is the carbon the sweep before left), unless it sweeps that total itself.
+TEST_F(AlkCase, LaterSweepsKeepTheAlkalinityUnlessTheySweepIt) {
+    m->io.alk.assign(kAlk);
+    model::ALKCOR(*m);
     struct Row {
         const char* what;
-        double c_h2co3;
-        double c_oh;
+        int swept_id;
+        const char* kind;
+        double alkalinity;
     };
     const Row rows[] = {
-        {"H2CO3 beyond 1e37", 2.0e37, 7.0e-7},
-        {"total not positive", 6.0e-5, 5.0e-3},  // non-carbonate alkalinity above the given
+        {"pH sweep", 330, "ACTIVITY  ", 2.0e-3},
+        {"sweep of another total", 150, "TOTAL CONC", 2.0e-3},
+        {"sweep of the CO3-2 total", 140, "TOTAL CONC", 2.0 * 1.5e-3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        m->sweep_no = 2;
         m->iter = 0;
-        m->comp_total(2) = 1.0e-3;
-        m->spec_conc(4) = r.c_h2co3;
-        m->spec_conc(5) = r.c_oh;
+        m->swept_id = r.swept_id;
+        m->swept_kind.assign(r.kind);
+        m->comp_total(2) = 1.5e-3;  // left by the sweep before, or the swept value
         model::ALKCOR(*m);
-        EXPECT_DOUBLE_EQ(m->comp_total(2), 2.0e-3);
+        EXPECT_DOUBLE_EQ(m->alk_total, r.alkalinity);
+        m->alk_total = 2.0e-3;
     }
+}
+
+// With the pH from the charge balance the alkalinity fixes no pH: the problem is refused
+// at its first iteration, before anything is captured.
+TEST_F(AlkCase, WithThePhFromTheChargeBalanceTheProblemIsRefused) {
+    m->io.alk.assign(kAlk);
+    m->flag6 = 1;
+    model::ALKCOR(*m);
+    EXPECT_EQ(m->error_no, 14);
+    EXPECT_DOUBLE_EQ(m->comp_total(2), 1.0e-3);
 }
 
 TEST_F(AlkCase, WithoutCarbonateComponentNothingChanges) {
