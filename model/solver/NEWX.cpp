@@ -56,8 +56,7 @@ void log_step(Model& m, int n) {
 void NEWX(Model& m) {
     show(m, 6);
     const int n = m.n_unknown;
-    if (m.iter == m.entry_iter + 1) m.step_cuts = 0;  // the first step of a pass
-    if (!leaves_positive(m, n) && ++m.step_cuts >= CUTS_BEFORE_LOG_STEPS && charge_balance_row(m, n))
+    if (charge_balance_row(m, n) && !leaves_positive(m, n) && ++m.step_cuts >= CUTS_BEFORE_LOG_STEPS)
         return log_step(m, n);
     for (int j = 1; j <= n; ++j) {
         double& x = m.comp_activity(j);

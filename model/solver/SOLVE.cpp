@@ -309,6 +309,7 @@ void SOLVE(Model& m) {
     m.entry_count += 1;
     m.is_age = 0;
     m.is_released = 'n';
+    m.step_cuts = 0;
     m.entry_iter = m.iter;
     const int q = charge_row(m, n);
     // A pass the phase rule asks to be tighter keeps the activity coefficients of the
