@@ -1,25 +1,28 @@
 // ALKCOR: the carbonate total from the given carbonate alkalinity, recomputed from the
 // current concentrations at every iteration of the first solver pass.
-//   1. Iteration 0: capture the alkalinity (twice the given CO3-2 total; a later sweep keeps
-//      that of the first unless it sweeps the CO3-2 total), factor 2 of CO3-2; with the pH
-//      from the charge balance the problem is refused (error 14).
+//   1. Iteration 0: with the pH from the charge balance the problem is refused (error 14);
+//      capture the alkalinity (twice the given CO3-2 total; a later sweep of a series
+//      keeps that of the first unless it sweeps the CO3-2 total); factor 2 of CO3-2.
 //   2. Carbonate excess S of the dissolved species that carry carbonate alkalinity.
 //   3. Iteration 0: the list of ALK.DBS species present in the problem.
 //   4. Non-carbonate alkalinity of the listed species.
 //   5. Total = alkalinity - S - non-carbonate alkalinity + H2CO3 (debug print on request),
-//      with what each species adds to the carbonate balance through it (its weight), for
-//      the Newton matrix.
-// The total follows the species, so the carbonate row of the Newton matrix takes its
-// derivatives too (alkalinity_row): that row is then the alkalinity itself, sum of the
-// alkalinity of every species less the given one, and the iteration closes it as it
-// closes the mass balances. A total that comes out zero or negative is kept: the species
-// other than carbonate then carry more alkalinity than is given, and the step takes
-// carbonate away; where that leaves no carbonate at all, the water cannot have the
-// alkalinity (error 15).
-// With the pH from the charge balance the alkalinity is no condition of its own: the
-// alkalinity of a species is its charge less that of its components' reference forms,
-// so the charge balance less the alkalinity is the balance of those reference charges,
-// a sum of totals that no pH changes. The two would fix either no pH or every pH.
+//      and what each species adds to the carbonate balance through it (its weight).
+//   6. Whether the total settles by itself from one iteration to the next, or the
+//      carbonate row of the Newton matrix takes its derivatives (follow_settling).
+// alkalinity_row gives that row the derivatives: it is then the alkalinity itself, the sum
+// of the alkalinity of every species less the given one, and closes like a mass balance.
+// Far from the solution it keeps the total where it was instead. A total that comes out
+// zero or negative is kept: the species other than carbonate then carry more than the
+// given alkalinity, and the step takes carbonate away; where none is left,
+// alkalinity_out_of_reach finds that no carbonate total gives the alkalinity (error 15).
+// With the pH from the charge balance the alkalinity is no condition of its own. The
+// alkalinity of a species is the sum over its components of their reference alkalinities
+// (-1 for H+, 2 for CO3-2, the figures of the database for the others), as its charge is
+// the sum of theirs; so the charge balance less the alkalinity is a sum over the component
+// totals of charge plus reference alkalinity, 0 for H+, CO3-2 and the electron: with the
+// totals given, a figure of the analysis that no pH and no carbonate changes. The two
+// equations fix either no pH or every pH.
 #include <cmath>
 
 #include "common/records.h"

@@ -169,6 +169,62 @@ TEST_F(AlkCase, WithThePhFromTheChargeBalanceTheProblemIsRefused) {
     EXPECT_DOUBLE_EQ(m->comp_total(2), 1.0e-3);
 }
 
+// Where a mole of the carbonate species carries about one equivalent, the total from the
+// species settles by itself from iteration to iteration, and the Newton matrix is left as
+// the mass balances make it; in acid water (mostly H2CO3) or with a total that is not
+// positive the carbonate row takes the derivatives of the total.
+TEST_F(AlkCase, TheCarbonateRowTakesTheDerivativesWhereTheTotalDoesNotSettle) {
+    m->io.alk.assign(kAlk);
+    struct Row {
+        const char* what;
+        double c_hco3, c_h2co3, c_oh;
+        char coupled;
+    };
+    const Row rows[] = {
+        // carried 2e-5 + 1.9e-3 + 4e-6 of 1.972e-3 carbon: 2.4 % left for the next iteration
+        {"pH 8: HCO3- carries the alkalinity", 1.9e-3, 6.0e-5, 7.0e-7, 'n'},
+        // carried 8.4e-5 of 1.972e-3: 96 % left
+        {"acid: mostly H2CO3", 6.0e-5, 1.9e-3, 7.0e-7, 'y'},
+        {"total not positive", 1.9e-3, 6.0e-5, 5.0e-3, 'y'},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m->iter = 0;
+        m->comp_total(2) = 1.0e-3;
+        m->spec_conc(3) = r.c_hco3;
+        m->spec_conc(4) = r.c_h2co3;
+        m->spec_conc(5) = r.c_oh;
+        model::ALKCOR(*m);
+        EXPECT_EQ(m->alk_coupled, r.coupled);
+    }
+}
+
+// The derivatives of the total by hand, with H+ (1) and CO3-2 (2) the unknowns: what each
+// species adds to the carbonate balance through the total is its alkalinity less its
+// carbonate, -1 for H+ (ALK.DBS), +1 for CO3-2 (2 - 1), 0 for HCO3-, -1 for H2CO3, +1 for
+// OH- (ALK.DBS) and NaCO3- (2 - 1); each adds w a(i,k) c / X(k) to the row.
+TEST_F(AlkCase, TheCarbonateRowHoldsTheDerivativesOfTheAlkalinity) {
+    m->io.alk.assign(kAlk);
+    const float a_h[] = {1.0f, 0.0f, 1.0f, 2.0f, -1.0f, 0.0f};  // H+ in species 1 .. 6
+    for (int i = 1; i <= 6; ++i) {
+        m->stoich_r4(i, 1) = a_h[i - 1];
+        m->stoich(i, 1) = a_h[i - 1];
+        m->spec_ncomp(i) = 0;
+        for (int k = 1; k <= 2; ++k)
+            if (m->stoich(i, k) != 0.0) m->spec_comp_list(i, ++m->spec_ncomp(i)) = static_cast<short>(k);
+    }
+    m->entry_count = 1;
+    model::ALKCOR(*m);
+    m->alk_coupled = 'y';
+    model::alkalinity_row(*m, 2);
+    // H+: (-1 x 1 x 1.6e-8 - 1 x 2 x 6.0e-5 + 1 x -1 x 7.0e-7) / 1.6e-8
+    EXPECT_NEAR(m->jacobian(2, 1), -1.207160e-4 / 1.6e-8, 1e-9 * 7544.75);
+    // CO3-2: (1 x 1.0e-5 - 1 x 6.0e-5 + 1 x 2.0e-6) / 8.0e-6
+    EXPECT_NEAR(m->jacobian(2, 2), -6.0, 1e-12);
+    EXPECT_EQ(m->jacobian(1, 1), 0.0);  // the other rows are left alone
+    EXPECT_EQ(m->jacobian(1, 2), 0.0);
+}
+
 TEST_F(AlkCase, WithoutCarbonateComponentNothingChanges) {
     m->comp_id.set(2, 150);
     m->io.alk.assign(kAlk);

@@ -4,6 +4,7 @@
 // complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -159,6 +160,20 @@ TEST_F(SideBySide, ManyKindsOfProblemsGiveTheOneThreadRun) {
     EXPECT_EQ(one.files.size(), 5u);  // report, tables and the import files ZNSORB.PRN, RIVER.PRN
     for (int threads : {2, 3, 8}) expect_same(one, run(problems, threads), threads);
     expect_same(one, run(problems, 8, "", false, false), 8);  // the workers the work is worth
+}
+
+// Waters with their carbon as alkalinity and with the pH from the charge balance, among
+// them two that are refused, from refined and plain guesses: the state a solver keeps
+// between its steps starts again with every problem, whichever problems a thread took
+// before.
+TEST_F(SideBySide, AlkalinityAndChargeBalanceWatersGiveTheOneThreadRun) {
+    std::vector<std::string> p;
+    for (const auto& entry : fs::directory_iterator(ALKCHARGE_DIR))
+        p.push_back(integration::read_text(entry.path().string()));
+    std::sort(p.begin(), p.end());
+    const std::string problems = joined(p, p.size(), 3);
+    const Outcome one = run(problems, 1);
+    for (int threads : {2, 3, 8}) expect_same(one, run(problems, threads), threads);
 }
 
 TEST_F(SideBySide, AnErrorThatEndsTheRunLeavesNothingOfTheProblemsAfterIt) {

@@ -124,6 +124,43 @@ TEST(Newx, StepsAndTheirSafeguards) {
     }
 }
 
+// With the pH from the charge balance the first step of a pass that would leave an
+// activity not positive is cut to a tenth as above; from the second on, the step goes in
+// the logarithms, X exp(-dX/X), the whole of it shortened alike so that no activity
+// changes by more than a factor 100.
+TEST(Newx, WithTheChargeBalanceRepeatedCutsTakeTheStepInLogarithms) {
+    auto m = blank_model();
+    m->flag6 = 1;
+    m->n_unknown = 2;
+    m->n_comp = 2;
+    m->comp_id.set(1, 330);
+    m->comp_id.set(2, 140);
+    struct Case {
+        const char* what;
+        double step_h, step_c;  // dX of H+ (activity 1e-7) and CO3-2 (1e-5)
+        double new_h, new_c;
+    };
+    const double e = std::exp(1.0);
+    const Case cases[] = {
+        {"first cut: a tenth", 0.5e-7, 3.0e-5, 0.5e-7, 1.0e-6},
+        // dX/X of CO3-2 is 3, within ln 100: X exp(-0.5) and X exp(-3)
+        {"second: in logarithms", 0.5e-7, 3.0e-5, 1.0e-7 / std::sqrt(e), 1.0e-5 / (e * e * e)},
+        // dX/X of 10 for CO3-2, beyond ln 100 = 4.605: both scaled by 0.4605
+        {"shortened alike", -1.0e-7, 10.0e-5, 1.0e-7 * std::pow(e, std::log(100.0) / 10.0), 1.0e-5 / 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m->comp_activity(1) = 1.0e-7;
+        m->comp_activity(2) = 1.0e-5;
+        m->comp_resid(1) = c.step_h;
+        m->comp_resid(2) = c.step_c;
+        model::NEWX(*m);
+        EXPECT_NEAR(m->comp_activity(1), c.new_h, 1e-12 * c.new_h);
+        EXPECT_NEAR(m->comp_activity(2), c.new_c, 1e-12 * c.new_c);
+        EXPECT_NEAR(m->comp_log_activity(2), std::log10(c.new_c), 1e-12);
+    }
+}
+
 TEST(Solve, CarbonateAtFixedPhAgainstTheClosedForm) {
     const double total = 1.0e-3;
     auto m = carbonate_at_ph8(total, 1.0e-4);
