@@ -4,7 +4,8 @@
 // were. With aH the H+ activity known to the builder and Y = aH^2 x 4.797e16 +
 // aH x 2.133e10 (the carbonate constants), the guess is log10(X / (1 + Y)) for X mol/l of
 // carbonate. An alkalinity is refused below the equivalents of OH- - H+ at that pH, and
-// above what a total in the problem's units holds.
+// above what a total in the problem's units holds, and not taken at all while the pH comes
+// from the charge balance (the alkalinity counts the same charge).
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,13 @@ bool alkalinity(Builder& b, double a_h, double y, common::Text<20>& name, float&
     static constexpr Range kAlkalinity{0.0, kLargestValue, false, false, " The alkalinity must lie from 0 to 1.0E+38."};
     static const char* const kLabel[3] = {"mg/l CO3-2", "mg/l CaCO3", "eq/l"};
     const Problem& p = b.p;
+    if (p.flag(6) == 1) {
+        b.dlg.line(" While the pH comes from the charge balance, the carbon cannot be given as");
+        b.dlg.line(" alkalinity: the alkalinity counts the same charge, so the balance would fix");
+        b.dlg.line(" no pH.  Give total dissolved CO3-2, or choose the pH again (EDIT LEVEL I,");
+        b.dlg.line(" item 12).");
+        return false;
+    }
     b.dlg.lines({"  Select alkalinity units: ", "   0 = Return to previous question", "   1 = mg/l CO3-2",
                  "   2 = mg/l CaCO3", "   3 = eq/l "});
     const int unit = b.dlg.choose("       ENTER CHOICE  > ", "0123") - '0';

@@ -70,6 +70,12 @@ void FINI(Builder& b, int& error) {
         b.dlg.line("  are defined.  Choose the pH again in EDIT LEVEL I (item 12).");
         error = 1;
         b.dlg.pause();
+    } else if (p.flag(6) == 1 && p.flag(1) == 1) {
+        b.dlg.line("  The pH is to be computed from the charge balance, but the carbon is given as");
+        b.dlg.line("  alkalinity, which counts the same charge: the balance fixes no pH.  Give the");
+        b.dlg.line("  carbon as total CO3-2 (EDIT LEVEL I, item 6) or fix the pH (item 12).");
+        error = 1;
+        b.dlg.pause();
     }
     for (const std::string& dropped : {sweep_mismatch(b), import_mismatch(b)}) {
         if (dropped.empty()) continue;

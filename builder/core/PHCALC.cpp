@@ -4,7 +4,8 @@
 //   2 a computed pH from a total hydrogen concentration: H+1 a component with that total,
 //     no type-3 entry;
 //   3 a pH computed from the charge balance of the solution: H+1 a component without a
-//     type-3 entry, option digit 6 = 1 (not with adsorbing surfaces);
+//     type-3 entry, option digit 6 = 1 (not with adsorbing surfaces, nor with carbon given
+//     as alkalinity, which counts the same charge and leaves the balance no pH to fix);
 //   R no change.
 #include "builder/core/fields.h"
 #include "builder/core/ops.h"
@@ -51,6 +52,13 @@ void PHCALC(Builder& b, common::Text<20>& name, float& total, float& log_act, in
         if (p.ads_model != 0) {
             b.dlg.line(" The pH cannot be computed from the charge balance of a problem with adsorbing");
             b.dlg.line(" surfaces: their charge is not part of the solution's balance.");
+            b.dlg.pause();
+            return;
+        }
+        if (p.flag(1) == 1) {
+            b.dlg.line(" The pH cannot be computed from the charge balance while the carbon is given as");
+            b.dlg.line(" alkalinity: the alkalinity counts the same charge, so the balance fixes no pH.");
+            b.dlg.line(" Give the carbon as total dissolved CO3-2 first (EDIT LEVEL I, item 6).");
             b.dlg.pause();
             return;
         }

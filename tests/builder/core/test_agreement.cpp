@@ -24,11 +24,16 @@ protected:
 
 // The river seeded from its molal example: totals converted to mg/l, the pH fixed at 7.8
 // through the pH dialogue and the carbon given as its alkalinity, 1.9525E-03 eq/l, through
-// the carbon dialogue; `ph_answers` replace the pH dialogue.
-harness::Session build_river(const Folder& folder, std::vector<std::string> ph_answers) {
+// the carbon dialogue; `ph_answers` replace the pH dialogue, `carbon_answers` the carbon
+// dialogue (none: the seed's total carbon, converted).
+const std::vector<std::string> kRiverAlkalinity = {"6", "Y", "Y", "3", "1.9525e-3"};
+
+harness::Session build_river(const Folder& folder, std::vector<std::string> ph_answers,
+                             const std::vector<std::string>& carbon_answers = kRiverAlkalinity) {
     std::vector<std::string> answers = {"OUT.DAT", "RIVER.DAT", "4", "2", "Y", "12"};
     answers.insert(answers.end(), ph_answers.begin(), ph_answers.end());
-    for (const char* a : {"6", "Y", "Y", "3", "1.9525e-3", "", "X"}) answers.push_back(a);
+    answers.insert(answers.end(), carbon_answers.begin(), carbon_answers.end());
+    for (const char* a : {"", "X"}) answers.push_back(a);
     return harness::run_briskel(folder, answers);
 }
 
@@ -59,12 +64,17 @@ TEST_F(Agreement, RiverBuiltInMilligramsWithAlkalinityMatchesTheExample) {
     }
 }
 
+// With the pH from the charge balance the carbon is the seed's total: an alkalinity would
+// count the same charge and leave the balance no pH to fix, so it is refused and the
+// carbon question comes again.
 TEST_F(Agreement, RiverWithPhFromTheChargeBalance) {
-    const harness::Session s = build_river(folder, {"3"});
+    const harness::Session s = build_river(folder, {"3"}, {"6", "Y", "Y", "N", "N"});
     ASSERT_EQ(s.status, 0) << s.screen;
+    EXPECT_NE(s.screen.find(" While the pH comes from the charge balance, the carbon cannot be given as\n"),
+              std::string::npos);
     const std::string built = harness::read_text(folder / "OUT.DAT");
     const std::vector<std::string> lines = harness::lines_of(built);
-    EXPECT_EQ(lines[3], "1 0 1 0 0 1 0 0 0 0 0 0 0");  // option digit 6 = 1
+    EXPECT_EQ(lines[3], "0 0 1 0 0 1 0 0 0 0 0 0 0");  // total carbon; option digit 6 = 1
     EXPECT_EQ(lines[5], "    330  0.000E+00   -7.00 y                    /H+1               ");
     EXPECT_EQ(built.find("  3   1"), std::string::npos);  // the pH is not fixed
     // Whether or not the model knows the digit, it reads the whole problem and goes on to

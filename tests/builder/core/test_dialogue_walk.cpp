@@ -7,7 +7,8 @@
 //     output does not end);
 //   - changes a file it was not asked to write (the seeds, the databases, any file but
 //     the problem files named at the output prompt, LAST.DAT and SAMPLE.QUE);
-//   - writes a problem file that corvane refuses (an input error, E-INPUT 1 to 7).
+//   - writes a problem file that corvane refuses (an input error, E-INPUT 1 to 7, or the
+//     pH from the charge balance with carbon as alkalinity, E-ALK 14).
 // BRISKEL_WALK_SESSIONS and BRISKEL_WALK_FIRST (environment) run other sessions than the
 // suite's; a failing session leaves its folder, with the answers in WALK.ANS (replayed by
 // the builder-cases run.sh) and the names given at the output prompt in WALK.OUT.
@@ -333,12 +334,12 @@ std::vector<std::string> output_names(const std::string& transcript) {
     return names;
 }
 
-// corvane's input errors in a report ("E-INPUT n").
+// corvane's refusals of a problem as posed in a report ("E-INPUT n", "E-ALK  14").
 std::vector<std::string> input_errors(const std::string& report) {
     std::vector<std::string> found;
-    const std::string mark = "ERROR CODE:  E-INPUT";
-    for (std::size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1))
-        found.push_back(report.substr(at + 13, 9));
+    for (const std::string mark : {"ERROR CODE:  E-INPUT", "ERROR CODE:  E-ALK  14"})
+        for (std::size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1))
+            found.push_back(report.substr(at + 13, 9));
     return found;
 }
 

@@ -53,6 +53,28 @@ TEST_F(Dialogues, ChargeBalanceIsRefusedWithAdsorbingSurfaces) {
     EXPECT_TRUE(shown(" The pH cannot be computed from the charge balance"));
 }
 
+// The alkalinity counts the charge of the species whose share the pH sets, so the charge
+// balance cannot fix the pH of a water whose carbon is given as alkalinity: neither order
+// of the two answers is taken.
+TEST_F(Dialogues, ChargeBalanceAndAlkalinityExcludeEachOther) {
+    item(6, {"Y", "Y", "3", "0.002"});
+    ASSERT_EQ(b->p.flag(1), 1);
+    item(12, {"3", ""});
+    EXPECT_EQ(b->p.flag(6), 0);
+    EXPECT_TRUE(shown(" The pH cannot be computed from the charge balance while the carbon is given as\n"));
+
+    item(6, {"Y", "N", "Y", "1.0e-3"});  // total carbon instead: now the pH may come from the balance
+    EXPECT_EQ(b->p.flag(1), 0);
+    item(12, {"3"});
+    ASSERT_EQ(b->p.flag(6), 1);
+    item(6, {"Y", "Y", "N", "Y", "2.0e-3"});  // alkalinity refused, back to the question
+    EXPECT_TRUE(shown(" While the pH comes from the charge balance, the carbon cannot be given as\n"));
+    EXPECT_EQ(b->p.flag(1), 0);
+    const int k = builder::find_entry(b->p, 1, 140);
+    ASSERT_NE(k, 0);
+    EXPECT_FLOAT_EQ(b->p.entry_value_1(1, k), 2.0e-3f);
+}
+
 TEST_F(Dialogues, EhBecomesPe) {
     item(13, {"2", "2500", "500"});
     EXPECT_TRUE(shown(" Eh must lie from -1000 to 2000 millivolts.\n"));

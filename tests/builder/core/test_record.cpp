@@ -388,6 +388,29 @@ TEST_F(Fini, ChargeBalanceWithAFixedPhIsRefused) {
               std::string::npos);
 }
 
+// A seed may hold a pH from the charge balance with carbon given as alkalinity, which the
+// model refuses (the alkalinity counts the same charge): the problem is not written.
+TEST_F(Fini, ChargeBalanceWithCarbonAsAlkalinityIsRefused) {
+    Folder folder;
+    Bench bench(folder.path());
+    builder::Builder& b = *bench.b;
+    int full = 0;
+    builder::SPEADD(b, 1, 500, "Na+1", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    builder::SPEADD(b, 1, 330, "H+1", 0.0f, -7.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    builder::SPEADD(b, 1, 140, "Total CO3-2 alkalinity", 1e-3f, -3.0f, 0.0f, 0.0f, 1, 1, full, 1);
+    b.p.flag(6) = 1;
+    b.p.flag(1) = 1;
+    bench.answer({""});
+    int error = 0;
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 1);
+    EXPECT_NE(bench.screen().find("  The pH is to be computed from the charge balance, but the carbon is given as\n"),
+              std::string::npos);
+    b.p.flag(1) = 0;  // total carbon: written
+    builder::FINI(b, error);
+    EXPECT_EQ(error, 0);
+}
+
 // The model takes H+1 in any type-change entry as a fixed pH: excluded, or listed as a
 // species of another type, it refuses the problem with a pH from the charge balance.
 TEST_F(Fini, ChargeBalanceWithHydrogenInAnyTypeIsRefused) {
